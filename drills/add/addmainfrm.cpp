@@ -1,0 +1,3 @@
+#include "drills/add/forms.h"
+
+void add::registerDrill() {}

@@ -1,0 +1,3 @@
+#include "drills/decimal/forms.h"
+
+void decimal::registerDrill() {}

@@ -1,0 +1,3 @@
+#include "drills/mixed/forms.h"
+
+void mixed::registerDrill() {}

@@ -1,0 +1,3 @@
+#include "drills/sub/forms.h"
+
+void sub::registerDrill() {}

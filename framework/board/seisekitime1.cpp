@@ -1,0 +1,3 @@
+#include "framework/board/forms.h"
+
+void board::registerBoardForms() {}

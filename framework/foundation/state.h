@@ -1,0 +1,205 @@
+// The Foundation's process-wide state, grouped as the system groups it, reached through fw::S().
+// Names are the system's own. Tables keep their index ranges (levels 0..35, pupils 0..5000) and are
+// allocated once. Counts use types that cannot overflow.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+
+constexpr int MaxLevel = 35;      // levels 0..35
+constexpr int MaxPupil = 5000;    // pupils 0..5000
+constexpr int CacheSize = 20000;  // cache entries 1..20000
+constexpr int LevelBestPupils = 1000;
+
+// A table indexed by level 0..35 and pupil 0..5000.
+template <class T>
+class LevelPupilTable {
+public:
+    LevelPupilTable() : v_(std::size_t(MaxLevel + 1) * (MaxPupil + 1)) {}
+    T& operator()(int level, int pupil) { return v_[std::size_t(level) * (MaxPupil + 1) + pupil]; }
+    const T& operator()(int level, int pupil) const {
+        return v_[std::size_t(level) * (MaxPupil + 1) + pupil];
+    }
+    void fill(T x) { std::fill(v_.begin(), v_.end(), x); }
+    static bool inRange(int level, int pupil) {
+        return level >= 0 && level <= MaxLevel && pupil >= 0 && pupil <= MaxPupil;
+    }
+private:
+    std::vector<T> v_;
+};
+
+template <class T>
+using LevelArray = std::array<T, MaxLevel + 1>;
+
+// One 44-byte record of the results file, as held in memory.
+struct ResultRecord {
+    double RunDate = 0;        // days since 1899-12-30
+    double RunTimeOfDay = 0;   // fraction of a day
+    std::int16_t PupilNumber = 0;
+    std::int16_t Level = 0;
+    std::int32_t ResultSeconds = 0;
+    QString SiteCode;          // 5 bytes CP932 in the file
+    QByteArray AuxText = QByteArray(5, ' ');
+    QByteArray PointsText = QByteArray("0    ", 5);
+    QByteArray SpareText = QByteArray(5, '\0');
+};
+constexpr int ResultRecordSize = 44;
+
+struct FolderState {
+    QString AppFolder;          // program folder & "/"
+    QString CommonFolder;       // as stored in the path file (may be Windows-style)
+    QString DataFolder;
+    QString SoundFolder;
+    QString ProgramFolderName;
+    int DevFolderMode = 0;
+    QStringList PathSpare;      // path file items 2..10
+    int SharedFileNo = 0;
+};
+
+struct SettingsState {
+    QStringList CommonItems;    // the ten items of the common settings, as read (text)
+    int SchoolYearStartMonth = 4;
+    QString SiteName;
+    QString SiteCode;           // "" when there is none
+    int ShowStatus2Pupils = 0;
+    QString KeyFileFolder;      // item 5
+    std::uint32_t BoardColour = 0xC0FFC0;
+    int ErrorRetryMode = 0;
+    int ContentMode = 0;
+    int CourseMode = 0;
+};
+
+struct IdentityState {
+    QString ProgramTitle;
+    int LevelCount = 0;
+    int LastLevel = 0;
+    LevelArray<QString> LevelNames;
+    LevelArray<int> LevelKind{};
+    int AllLevelsOpen = 0;
+    int PrintEnabled = 0;
+};
+
+struct CriteriaState {
+    LevelArray<std::int32_t> PassTime{};
+    LevelArray<std::int32_t> PassLineTime{};
+    LevelArray<std::int32_t> ClearPoints{};
+    LevelArray<std::int32_t> ClearRuns{};      // 16-bit in the original
+    LevelArray<float> PointFactor{};
+    // "number or text" columns keep the item as read; users compare and add them as numbers (Val).
+    LevelArray<QString> OverpracticeRunLimit;
+    LevelArray<QString> OverpracticePointLimit;
+    LevelArray<QString> RecentDays;
+    LevelArray<QString> OverpracticeDays;
+    LevelArray<QString> CriteriaSpare10;
+    LevelArray<QString> CriteriaSpare11;
+    LevelArray<QString> CriteriaSpare12;
+    // Row texts exactly as read, for the numeric columns too (row 0 is the header).
+    LevelArray<QStringList> RowTexts;
+};
+
+struct RecordCacheState {
+    ResultRecord ResultRecordBuffer;
+    std::int32_t RecordCount = 0;
+    std::vector<double> RecordDates = std::vector<double>(CacheSize + 1);
+    std::vector<double> RecordTimesOfDay = std::vector<double>(CacheSize + 1);
+    std::vector<std::int16_t> RecordPupils = std::vector<std::int16_t>(CacheSize + 1);
+    std::vector<std::int16_t> RecordLevels = std::vector<std::int16_t>(CacheSize + 1);
+    std::vector<std::int32_t> RecordTimeCache = std::vector<std::int32_t>(CacheSize + 1);
+    LevelPupilTable<std::int32_t> BestTimes;
+    LevelArray<std::int32_t> LevelBestTimes{};
+};
+
+struct StatisticsState {
+    LevelPupilTable<std::int32_t> TotalRuns, TotalPoints, TodayRuns, TodayPoints;
+    LevelPupilTable<std::int32_t> RecentRuns, RecentPoints, OverpracticeRuns, OverpracticePoints;
+    int LevelClearedBefore = 0;
+    int NewPersonalBest = 0;
+    int NewLevelBest = 0;
+};
+
+struct RunState {
+    int SelectedLevel = 0;
+    std::int32_t CorrectCount = 0;
+    int ProblemsPerRun = 10;
+    std::int32_t TimeLimitSeconds = 0;
+    std::int32_t ElapsedSeconds = 0;
+    std::int64_t RunStartTimer = 0;   // monotonic ms when the run started
+    int TimeUp = 0;
+    int RunFinished = 0;
+    int Judging = 0;
+    int PlusAckState = 0;
+    int Recording = 0;
+    std::int32_t ResultTime = 0;
+    int JudgeResult = 0;
+    double TimeBarScale = 0;
+};
+
+struct PupilState {
+    int CurrentPupil = 0;
+    QString CurrentPupilName;        // 20 characters, blanks kept
+    int CurrentPupilGrade = 0;
+    int PupilStartTimer = 0;         // seconds since midnight at sign-in
+};
+
+struct RosterState {
+    std::vector<QString> RosterNames = std::vector<QString>(MaxPupil + 1);
+    std::vector<int> RosterBirthYears = std::vector<int>(MaxPupil + 1);
+    std::vector<QString> RosterGradeLabels = std::vector<QString>(MaxPupil + 1);
+    std::vector<int> RosterRowToId;
+    int PupilCount = 0;
+    int SchoolYear = 0;
+    QString GradeFilter;             // grade filter chosen on the sign-in screen
+};
+
+struct SoundState {
+    std::array<std::array<QString, 22>, 11> SoundTable;
+    int SoundErrorCount = 0;
+    QString SoundCommand, SoundReturnText;
+    int SoundResult = 0;
+};
+
+struct BoardState {
+    int BoardReady = 0;
+    int SuppressOptionRedraw = 0;
+    int RankValueKind = 1;
+    int PointsOrder = 1;
+    int ViewMode = 0;
+    int ListPeriod = 0;
+    int BoardScrollPos = 0;
+    int LastLevelCleared = 0;
+};
+
+struct State {
+    FolderState folders;
+    SettingsState settings;
+    IdentityState identity;
+    CriteriaState criteria;
+    RecordCacheState records;
+    StatisticsState stats;
+    RunState run;
+    PupilState pupil;
+    RosterState roster;
+    SoundState sounds;
+    BoardState board;
+};
+
+State& S();
+void resetState();   // tests: a fresh state
+
+// What tells the five programs apart beyond their level table, chosen in programs/.
+struct ProgramVariant {
+    QString name;                           // executable name, e.g. "vu"
+    QString version;                        // e.g. "1.0.14"
+    void (*SetProgramIdentity)() = nullptr;
+    void (*SetupLevelsAndShowBoard)() = nullptr;
+    bool keyFileLock = true;                // teacher panel behind the key file; rewrites common settings
+    bool singleInstance = true;             // one running copy only
+    bool rewordedCriteriaHelp = false;
+};
+ProgramVariant& program();
+
+}  // namespace fw

@@ -1,0 +1,19 @@
+// Statistics, the points rule and the clearing rule. Nothing is stored: all is recomputed from the
+// results file.
+#pragma once
+#include <cstdint>
+
+namespace fw {
+
+// Points of one record of level L with result t (first three digits in the cube), times PointFactor.
+std::int32_t PointsOf(int level, std::int32_t result);
+// Steps 1 to 5 of the rule: before the point factor, given the pass time.
+std::int32_t BasePoints(std::int32_t passTime, std::int32_t result, bool wholeResultInCube = false);
+
+void ComputeResultStatistics();
+void EvaluateAndRecordResult(int level);
+
+// A pupil has cleared level L on pass-window counts.
+bool LevelCleared(int level, int pupil);
+
+}  // namespace fw

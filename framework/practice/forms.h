@@ -1,0 +1,8 @@
+// The forms of the practice flow, registered with the screens by name.
+#pragma once
+
+namespace practice {
+void registerSignInForms();   // "namesel"
+void registerResultForms();   // "FrmSyuuryou"
+void registerVuDrill();       // "MainFrm" of the reduce-fractions drill
+}  // namespace practice

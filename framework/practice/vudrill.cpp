@@ -1,0 +1,3 @@
+#include "framework/practice/forms.h"
+
+void practice::registerVuDrill() {}

@@ -1,0 +1,254 @@
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace plat {
+
+QColor vbColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+void setBackColor(QWidget* w, std::uint32_t c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, vbColor(c));
+    p.setColor(QPalette::Button, vbColor(c));
+    p.setColor(QPalette::Base, vbColor(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget* w, std::uint32_t c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, vbColor(c));
+    p.setColor(QPalette::ButtonText, vbColor(c));
+    p.setColor(QPalette::Text, vbColor(c));
+    w->setPalette(p);
+}
+
+QString gothicFamily() { return QStringLiteral("IPAGothic"); }
+
+void installFontSubstitutions() {
+    for (const char* n : {"ＭＳ ゴシック", "MS Gothic", "ＭＳ Ｐゴシック", "MS PGothic", "ＭＳ 明朝", "MS UI Gothic"})
+        QFont::insertSubstitution(QString::fromUtf8(n), gothicFamily());
+}
+
+void initApplication() {
+    installFontSubstitutions();
+    QFont f(gothicFamily());
+    f.setPixelSize(12);
+    QApplication::setFont(f);
+}
+
+Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setAccessibleName(name);
+    setWindowTitle(name);
+    setAutoFillBackground(true);
+    QWidget::resize(1024, 768);
+    qApp->installEventFilter(this);
+}
+
+Form::~Form() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void Form::place(QWidget* w, int left, int top, int width, int height) {
+    Placed& p = placed_[w];
+    p.r = QRect(left, top, width, height);
+    applyOne(w, p);
+}
+
+void Form::moveTo(QWidget* w, int left, int top) {
+    Placed& p = placed_[w];
+    p.r.moveTo(left, top);
+    applyOne(w, p);
+}
+
+void Form::sizeTo(QWidget* w, int width, int height) {
+    Placed& p = placed_[w];
+    p.r.setSize(QSize(width, height));
+    applyOne(w, p);
+}
+
+QRect Form::twips(const QWidget* w) const {
+    auto it = placed_.constFind(const_cast<QWidget*>(w));
+    return it == placed_.constEnd() ? QRect() : it->r;
+}
+
+void Form::setFont(QWidget* w, double points, bool bold, bool italic, const QString& family) {
+    Placed& p = placed_[w];
+    p.pt = points;
+    p.bold = bold;
+    p.italic = italic;
+    p.family = family;
+    applyOne(w, p);
+}
+
+void Form::applyOne(QWidget* w, const Placed& p) {
+    if (w != this && !p.r.isNull()) {
+        // Positions are relative to the parent; only top-level children of the form are offset.
+        const bool direct = w->parentWidget() == this;
+        const int x = (direct ? offX_ : 0) + int(p.r.x() * scale_ + 0.5);
+        const int y = (direct ? offY_ : 0) + int(p.r.y() * scale_ + 0.5);
+        w->setGeometry(x, y, std::max(1, int(p.r.width() * scale_ + 0.5)),
+                       std::max(1, int(p.r.height() * scale_ + 0.5)));
+    }
+    if (p.pt > 0) {
+        QFont f(p.family.isEmpty() ? gothicFamily() : p.family);
+        f.setPixelSize(std::max(1, int(p.pt * 20.0 * scale_ + 0.5)));
+        f.setBold(p.bold);
+        f.setItalic(p.italic);
+        w->QWidget::setFont(f);
+    }
+}
+
+void Form::relayout() {
+    // px per twip, the whole design kept in proportion and centred.
+    const double sx = double(width()) / DesignWidth;
+    const double sy = double(height()) / DesignHeight;
+    scale_ = std::min(sx, sy);
+    offX_ = int((width() - DesignWidth * scale_) / 2);
+    offY_ = int((height() - DesignHeight * scale_) / 2);
+    for (auto it = placed_.begin(); it != placed_.end(); ++it) applyOne(it.key(), it.value());
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+void Form::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    activated_ = false;
+    emit hiddenNow();
+}
+
+void Form::runActivate() {
+    activated_ = true;
+    Activate();
+}
+
+void Form::showFullScreenForm() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !isVisible()) return false;
+    static const QEvent* lastPress = nullptr;
+    if (e->type() == QEvent::KeyRelease) {
+        lastPress = nullptr;
+        return false;
+    }
+    // The same press reaches the filter again as it travels up to the parents; it was seen once.
+    if (e == lastPress) return true;
+    lastPress = e;
+    auto* k = static_cast<QKeyEvent*>(e);
+    switch (k->key()) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
+        return false;
+    default: break;
+    }
+    QPointer<Form> self(this);
+    bool swallow = KeyDown(k->key(), k->modifiers());
+    if (!self) return true;
+    QString text = k->text();
+    if (text.isEmpty()) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) text = QStringLiteral("\r");
+        else if (k->key() == Qt::Key_Backspace) text = QStringLiteral("\b");
+        else if (k->key() == Qt::Key_Escape) text = QStringLiteral("\x1b");
+    }
+    if (!text.isEmpty() && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0)
+        swallow = KeyPress(text.at(0)) || swallow;
+    return swallow;
+}
+
+QLabel* Form::label(const QString& name, const QString& caption, int left, int top, int width, int height,
+                    double points, std::uint32_t fore, std::int64_t back, Qt::Alignment align) {
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(name);
+    l->setAlignment(align);
+    setForeColor(l, fore);
+    if (back >= 0) setBackColor(l, std::uint32_t(back));
+    setFont(l, points);
+    place(l, left, top, width, height);
+    return l;
+}
+
+QPushButton* Form::button(const QString& name, const QString& caption, int left, int top, int width, int height,
+                          double points) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    setFont(b, points);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QLabel* Form::cloneLabel(QLabel* t, const QString& name) {
+    auto* l = new QLabel(t->text(), t->parentWidget());
+    l->setObjectName(name);
+    l->setAlignment(t->alignment());
+    l->setPalette(t->palette());
+    l->setAutoFillBackground(t->autoFillBackground());
+    l->setFrameStyle(t->frameStyle());
+    l->setWordWrap(t->wordWrap());
+    l->setStyleSheet(t->styleSheet());
+    l->QWidget::setFont(t->font());
+    l->hide();
+    if (placed_.contains(t)) {
+        placed_[l] = placed_[t];
+        applyOne(l, placed_[l]);
+    } else {
+        l->setGeometry(t->geometry());
+    }
+    return l;
+}
+
+QPushButton* Form::cloneButton(QPushButton* t, const QString& name) {
+    auto* b = new QPushButton(t->text(), t->parentWidget());
+    b->setObjectName(name);
+    b->setPalette(t->palette());
+    b->setAutoFillBackground(t->autoFillBackground());
+    b->setStyleSheet(t->styleSheet());
+    b->setFocusPolicy(t->focusPolicy());
+    b->QWidget::setFont(t->font());
+    b->hide();
+    if (placed_.contains(t)) {
+        placed_[b] = placed_[t];
+        applyOne(b, placed_[b]);
+    } else {
+        b->setGeometry(t->geometry());
+    }
+    return b;
+}
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
+
+void PictureBox::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    if (painter) {
+        QPainter p(this);
+        painter(p, rect());
+    }
+}
+
+Shape::Shape(QWidget* parent) : QWidget(parent) {}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (filled) p.fillRect(rect(), vbColor(fillColor));
+    if (borderWidth > 0) {
+        p.setPen(QPen(vbColor(borderColor), borderWidth));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+}  // namespace plat

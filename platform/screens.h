@@ -1,0 +1,69 @@
+// Screens: forms by name, yielding to the event loop, message boxes, the end of the program.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+namespace plat {
+
+class Form;
+
+// ---- forms by name -------------------------------------------------------------------------------
+using FormFactory = std::function<Form*()>;
+void registerForm(const QString& name, FormFactory factory);
+bool isRegistered(const QString& name);
+Form* loadedForm(const QString& name);              // nullptr when not loaded
+template <class T> T* loaded(const QString& name) { return dynamic_cast<T*>(loadedForm(name)); }
+Form* loadForm(const QString& name);                // loads when not loaded (runs its Load)
+// Loads when needed, shows it full screen and runs its Activate once for this showing.
+Form* showForm(const QString& name);
+// Shows a form as a modal dialog; returns when it is closed.
+void showModal(const QString& name);
+// Unload = hide and deleteLater, never delete: safe inside the form's own handler.
+void unloadForm(const QString& name);
+void unloadAllForms();                              // last loaded first
+QStringList loadedFormNames();                      // in loading order
+void forgetRegistrations();                         // tests
+
+// ---- event loop ----------------------------------------------------------------------------------
+void doEvents();
+// Waits the given milliseconds of the monotonic clock while yielding to the event loop.
+void waitYielding(int ms);
+
+// ---- message boxes -------------------------------------------------------------------------------
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual Answer ask(const QString& text, const QString& title, Buttons b) = 0;
+};
+// Title "" shows the program's own name, as the original's boxes without a title did.
+Answer msgBox(const QString& text, const QString& title = QString(), Buttons b = Buttons::Ok);
+void setMessageBoxes(MessageBoxes* m);  // nullptr restores real boxes
+
+// Records every box and answers with `answer`.
+class FakeMessageBoxes : public MessageBoxes {
+public:
+    struct Shown { QString text, title; };
+    QList<Shown> shown;
+    Answer answer = Answer::Ok;
+    Answer ask(const QString& text, const QString& title, Buttons) override {
+        shown.push_back({text, title});
+        return answer;
+    }
+};
+
+// ---- end of the program --------------------------------------------------------------------------
+// Unloads every form and ends the process with the given status. In tests it throws ProgramEnded
+// instead, so a test can see that the program would have ended.
+struct ProgramEnded : std::exception {
+    int code;
+    explicit ProgramEnded(int c) : code(c) {}
+    const char* what() const noexcept override { return "program ended"; }
+};
+[[noreturn]] void endProgram(int code = 0);
+void setEndThrows(bool throws);
+
+}  // namespace plat

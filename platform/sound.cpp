@@ -1,0 +1,82 @@
+#include "platform/sound.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <alsa/asoundlib.h>
+#include <sndfile.h>
+#include <vector>
+
+namespace plat {
+namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+AlsaSoundPlayer& realPlayer() {
+    static AlsaSoundPlayer p;
+    return p;
+}
+SoundPlayer* current = nullptr;
+
+}  // namespace
+
+SoundPlayer& sound() { return current ? *current : realPlayer(); }
+void setSound(SoundPlayer* p) { current = p; }
+
+bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
+    static bool quiet = (snd_lib_error_set_handler(quietAlsa), true);
+    (void)quiet;
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(QFile::encodeName(nativePath).constData(), SFM_READ, &info);
+    if (!sf) {
+        err_ = QStringLiteral("ファイルを開けません: %1").arg(nativePath);
+        return false;
+    }
+    std::vector<short> samples(size_t(info.frames) * size_t(std::max(1, info.channels)));
+    const sf_count_t frames = sf_readf_short(sf, samples.data(), info.frames);
+    sf_close(sf);
+    if (info.channels < 1 || info.samplerate <= 0) {
+        err_ = QStringLiteral("音声ファイルが正しくありません");
+        return false;
+    }
+
+    snd_pcm_t* pcm = nullptr;
+    // Opened without blocking, so a busy or missing device fails at once instead of hanging.
+    int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (rc < 0) {
+        err_ = QString::fromLocal8Bit(snd_strerror(rc));
+        return false;
+    }
+    snd_pcm_nonblock(pcm, 0);
+    rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                            unsigned(info.channels), unsigned(info.samplerate), 1, 100000);
+    if (rc < 0) {
+        err_ = QString::fromLocal8Bit(snd_strerror(rc));
+        snd_pcm_close(pcm);
+        return false;
+    }
+    sf_count_t done = 0;
+    while (done < frames) {
+        snd_pcm_sframes_t w = snd_pcm_writei(pcm, samples.data() + done * info.channels,
+                                             snd_pcm_uframes_t(frames - done));
+        if (w < 0) w = snd_pcm_recover(pcm, int(w), 1);
+        if (w < 0) {
+            err_ = QString::fromLocal8Bit(snd_strerror(int(w)));
+            snd_pcm_close(pcm);
+            return false;
+        }
+        done += w;
+    }
+    snd_pcm_drain(pcm);
+    snd_pcm_close(pcm);
+    err_.clear();
+    return true;
+}
+
+bool FakeSoundPlayer::playAndWait(const QString& nativePath) {
+    played.push_back(nativePath);
+    if (failAll) return false;
+    if (failMissing && !QFileInfo::exists(nativePath)) return false;
+    return true;
+}
+
+}  // namespace plat

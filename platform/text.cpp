@@ -1,0 +1,189 @@
+#include "platform/text.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace plat {
+namespace {
+
+// One conversion through iconv; an unconvertible character becomes '?' (encode) or U+FFFD (decode)
+// rather than cutting the text short.
+QByteArray convert(const char* to, const char* from, const QByteArray& in, int unitSize,
+                   const QByteArray& replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    QByteArray out;
+    out.reserve(in.size() * 2 + 8);
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char buf[4096];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, qsizetype(dst - buf));
+        if (rc == size_t(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: skip one source unit and mark it.
+            size_t skip = std::min<size_t>(size_t(unitSize), srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            out.append(replacement);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+QByteArray toCp932(const QString& s) {
+    QByteArray utf8 = s.toUtf8();
+    // UTF-8 input: skip a whole character on failure.
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return s.toLatin1();
+    QByteArray out;
+    char* src = utf8.data();
+    size_t left = size_t(utf8.size());
+    char buf[4096];
+    while (left > 0) {
+        char* dst = buf;
+        size_t dleft = sizeof buf;
+        size_t rc = iconv(cd, &src, &left, &dst, &dleft);
+        out.append(buf, qsizetype(dst - buf));
+        if (rc == size_t(-1) && errno != E2BIG) {
+            size_t n = 1;
+            unsigned char c = static_cast<unsigned char>(*src);
+            if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
+            n = std::min(n, left);
+            src += n;
+            left -= n;
+            out.append('?');
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+QString fromCp932(const QByteArray& b) {
+    return QString::fromUtf8(convert("UTF-8", "CP932", b, 1, QByteArray("\xEF\xBF\xBD")));
+}
+
+double Val(const QString& s) {
+    // The original skipped blanks, tabs and line feeds anywhere in the number.
+    QString t;
+    t.reserve(s.size());
+    for (QChar c : s)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') t.append(c);
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (n >= 2 && t[0] == u'&' && (t[1] == u'H' || t[1] == u'h' || t[1] == u'O' || t[1] == u'o')) {
+        const int base = (t[1] == u'H' || t[1] == u'h') ? 16 : 8;
+        long long v = 0;
+        for (i = 2; i < n; ++i) {
+            int d = QChar(t[i]).digitValue();
+            if (base == 16 && d < 0) {
+                QChar c = t[i].toUpper();
+                if (c >= u'A' && c <= u'F') d = c.unicode() - u'A' + 10;
+            }
+            if (d < 0 || d >= base) break;
+            v = v * base + d;
+            if (v > 0xFFFFFFFFLL) break;
+        }
+        // Up to four hex digits are a 16-bit value, up to eight a 32-bit one, as the original read them.
+        if (base == 16 && i - 2 <= 4 && v > 0x7FFF) v -= 0x10000;
+        else if (v > 0x7FFFFFFFLL) v -= 0x100000000LL;
+        return double(v);
+    }
+    QByteArray num;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) num.append(char(t[i++].unicode()));
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        QChar c = t[i];
+        if (c >= u'0' && c <= u'9') { num.append(char(c.unicode())); digits = true; }
+        else if (c == u'.' && !point) { num.append('.'); point = true; }
+        else break;
+    }
+    if (!digits) return 0.0;
+    if (i < n && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+        qsizetype j = i + 1;
+        QByteArray ex("e");
+        if (j < n && (t[j] == u'+' || t[j] == u'-')) ex.append(char(t[j++].unicode()));
+        bool exDigits = false;
+        for (; j < n && t[j] >= u'0' && t[j] <= u'9'; ++j) { ex.append(char(t[j].unicode())); exDigits = true; }
+        if (exDigits) num.append(ex);
+    }
+    double v = std::strtod(num.constData(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path) {
+    QFile f(resolve(path));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+ItemReader::ItemReader(const QByteArray& cp932bytes) : data_(fromCp932(cp932bytes)) {}
+
+bool ItemReader::open(const QString& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return false;
+    data_ = fromCp932(*bytes);
+    pos_ = 0;
+    return true;
+}
+
+bool ItemReader::atEnd() const {
+    for (qsizetype i = pos_; i < data_.size(); ++i) {
+        QChar c = data_[i];
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != QChar(0x1A)) return false;
+    }
+    return true;
+}
+
+QString ItemReader::nextText() {
+    const qsizetype n = data_.size();
+    while (pos_ < n && (data_[pos_] == u' ' || data_[pos_] == u'\t')) ++pos_;
+    QString item;
+    auto endOfItem = [&] {
+        // Consume the delimiter: a comma, or a line end (CR LF, CR or LF).
+        if (pos_ < n && data_[pos_] == u',') { ++pos_; return; }
+        if (pos_ < n && data_[pos_] == u'\r') { ++pos_; if (pos_ < n && data_[pos_] == u'\n') ++pos_; return; }
+        if (pos_ < n && data_[pos_] == u'\n') ++pos_;
+    };
+    if (pos_ < n && data_[pos_] == u'"') {
+        ++pos_;
+        qsizetype close = data_.indexOf(u'"', pos_);
+        if (close < 0) close = n;
+        item = data_.mid(pos_, close - pos_);
+        pos_ = std::min(n, close + 1);
+        // Anything between the closing quote and the delimiter is passed over.
+        while (pos_ < n && data_[pos_] != u',' && data_[pos_] != u'\r' && data_[pos_] != u'\n') ++pos_;
+        endOfItem();
+        return item;
+    }
+    qsizetype start = pos_;
+    while (pos_ < n && data_[pos_] != u',' && data_[pos_] != u'\r' && data_[pos_] != u'\n') ++pos_;
+    item = data_.mid(start, pos_ - start);
+    while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t')) item.chop(1);
+    endOfItem();
+    return item;
+}
+
+double ItemReader::nextNumber() { return Val(nextText()); }
+
+QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+QByteArray joinLinesCp932(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) {
+        out.append(toCp932(l));
+        out.append("\r\n");
+    }
+    return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,43 @@
+// Text files as the installation keeps them: CP932, CR LF, read item by item.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace plat {
+
+// CP932 <-> UTF-16 through iconv (Microsoft's table: 〜 − ‖ ¬ ① 髙 and half-width katakana).
+QByteArray toCp932(const QString& s);
+QString fromCp932(const QByteArray& b);
+
+// The numeric value of a text's leading number: blanks skipped, optional sign, digits, one point,
+// exponent; "&H" hex. 0 when there is none.
+double Val(const QString& s);
+
+// Whole file as bytes; nullopt when it cannot be read.
+std::optional<QByteArray> readFileBytes(const QString& path);
+
+// Reads items as the original's sequential input did: items are split by commas or line ends, a
+// quoted item keeps its commas and ends at the closing quote, unquoted items lose the blanks around
+// them, and an item missing at a line's end is taken from the next line.
+class ItemReader {
+public:
+    ItemReader() = default;
+    explicit ItemReader(const QByteArray& cp932bytes);
+    // Opens a file (path as stored in the installation, see paths.h). False when it is missing.
+    bool open(const QString& path);
+    bool atEnd() const;              // no item left (only blanks and line ends remain)
+    QString nextText();              // next item as text ("" at the end)
+    double nextNumber();             // next item's Val
+private:
+    QString data_;
+    qsizetype pos_ = 0;
+};
+
+// Writers. Every line ends with CR LF; the result is CP932.
+// "One item per line, text in double quotes": items given as already-formatted text.
+QString quoted(const QString& s);  // "text"
+QByteArray joinLinesCp932(const QStringList& lines);  // each line + CR LF, encoded
+
+}  // namespace plat

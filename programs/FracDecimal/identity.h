@@ -1,0 +1,9 @@
+// FracDecimal: its identity values and the variant of the framework it carries.
+#pragma once
+
+namespace programs::FracDecimal {
+void SetProgramIdentity();
+void SetupLevelsAndShowBoard();
+// Sets fw::program() and registers every form the program shows.
+void install();
+}  // namespace programs::FracDecimal

@@ -1,0 +1,9 @@
+// vu: its identity values and the variant of the framework it carries.
+#pragma once
+
+namespace programs::vu {
+void SetProgramIdentity();
+void SetupLevelsAndShowBoard();
+// Sets fw::program() and registers every form the program shows.
+void install();
+}  // namespace programs::vu
