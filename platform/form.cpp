@@ -141,15 +141,27 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isVisible()) return false;
+    // The same press reaches the filter again as it travels up to the parents: it was seen once. A
+    // new press may sit at the same address (events live on the stack), so only a delivery to an
+    // ancestor of the last receiver counts as the same press.
     static const QEvent* lastPress = nullptr;
+    static int lastKey = 0;
+    static quint64 lastStamp = 0;
+    static QPointer<QWidget> lastReceiver;
+    auto* k = static_cast<QKeyEvent*>(e);
     if (e->type() == QEvent::KeyRelease) {
         lastPress = nullptr;
         return false;
     }
-    // The same press reaches the filter again as it travels up to the parents; it was seen once.
-    if (e == lastPress) return true;
+    if (e == lastPress && k->key() == lastKey && k->timestamp() == lastStamp && lastReceiver &&
+        lastReceiver != w && w->isAncestorOf(lastReceiver)) {
+        lastReceiver = w;
+        return true;
+    }
     lastPress = e;
-    auto* k = static_cast<QKeyEvent*>(e);
+    lastKey = k->key();
+    lastStamp = k->timestamp();
+    lastReceiver = w;
     switch (k->key()) {
     case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
     case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
@@ -158,7 +170,10 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     }
     QPointer<Form> self(this);
     bool swallow = KeyDown(k->key(), k->modifiers());
-    if (!self) return true;
+    if (!self) {
+        lastPress = nullptr;
+        return true;
+    }
     QString text = k->text();
     if (text.isEmpty()) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) text = QStringLiteral("\r");
@@ -167,6 +182,8 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     }
     if (!text.isEmpty() && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0)
         swallow = KeyPress(text.at(0)) || swallow;
+    // A swallowed press travels no further, so the next press is new whatever its address.
+    if (swallow || !self) lastPress = nullptr;
     return swallow;
 }
 
@@ -204,7 +221,8 @@ QLabel* Form::cloneLabel(QLabel* t, const QString& name) {
     l->QWidget::setFont(t->font());
     l->hide();
     if (placed_.contains(t)) {
-        placed_[l] = placed_[t];
+        const Placed p = placed_[t];   // copied first: inserting may rehash
+        placed_[l] = p;
         applyOne(l, placed_[l]);
     } else {
         l->setGeometry(t->geometry());
@@ -222,7 +240,8 @@ QPushButton* Form::cloneButton(QPushButton* t, const QString& name) {
     b->QWidget::setFont(t->font());
     b->hide();
     if (placed_.contains(t)) {
-        placed_[b] = placed_[t];
+        const Placed p = placed_[t];   // copied first: inserting may rehash
+        placed_[b] = p;
         applyOne(b, placed_[b]);
     } else {
         b->setGeometry(t->geometry());

@@ -31,11 +31,9 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
         err_ = QStringLiteral("ファイルを開けません: %1").arg(nativePath);
         return false;
     }
-    std::vector<short> samples(size_t(info.frames) * size_t(std::max(1, info.channels)));
-    const sf_count_t frames = sf_readf_short(sf, samples.data(), info.frames);
-    sf_close(sf);
-    if (info.channels < 1 || info.samplerate <= 0) {
-        err_ = QStringLiteral("音声ファイルが正しくありません");
+    if (info.channels < 1 || info.channels > 8 || info.samplerate <= 0) {
+        sf_close(sf);
+        err_ = QStringLiteral("音声ファイルが正しくありません: %1").arg(nativePath);
         return false;
     }
 
@@ -43,6 +41,7 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
     // Opened without blocking, so a busy or missing device fails at once instead of hanging.
     int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (rc < 0) {
+        sf_close(sf);
         err_ = QString::fromLocal8Bit(snd_strerror(rc));
         return false;
     }
@@ -50,22 +49,32 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
     rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
                             unsigned(info.channels), unsigned(info.samplerate), 1, 100000);
     if (rc < 0) {
+        sf_close(sf);
         err_ = QString::fromLocal8Bit(snd_strerror(rc));
         snd_pcm_close(pcm);
         return false;
     }
-    sf_count_t done = 0;
-    while (done < frames) {
-        snd_pcm_sframes_t w = snd_pcm_writei(pcm, samples.data() + done * info.channels,
-                                             snd_pcm_uframes_t(frames - done));
-        if (w < 0) w = snd_pcm_recover(pcm, int(w), 1);
-        if (w < 0) {
-            err_ = QString::fromLocal8Bit(snd_strerror(int(w)));
-            snd_pcm_close(pcm);
-            return false;
+    // Streamed in small blocks: the frame count in a file's header is not trusted for an allocation.
+    constexpr sf_count_t Block = 4096;
+    std::vector<short> samples(size_t(Block) * size_t(info.channels));
+    for (;;) {
+        const sf_count_t frames = sf_readf_short(sf, samples.data(), Block);
+        if (frames <= 0) break;
+        sf_count_t done = 0;
+        while (done < frames) {
+            snd_pcm_sframes_t w = snd_pcm_writei(pcm, samples.data() + done * info.channels,
+                                                 snd_pcm_uframes_t(frames - done));
+            if (w < 0) w = snd_pcm_recover(pcm, int(w), 1);
+            if (w < 0) {
+                err_ = QString::fromLocal8Bit(snd_strerror(int(w)));
+                snd_pcm_close(pcm);
+                sf_close(sf);
+                return false;
+            }
+            done += w;
         }
-        done += w;
     }
+    sf_close(sf);
     snd_pcm_drain(pcm);
     snd_pcm_close(pcm);
     err_.clear();

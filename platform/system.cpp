@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <memory>
@@ -46,16 +48,19 @@ bool startProcess(const QString& nativeExe, const QStringList& args) {
 
 QString japaneseEraDate(const QDate& d) {
     UErrorCode st = U_ZERO_ERROR;
-    icu::Locale loc("ja_JP@calendar=japanese");
-    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(loc, st));
+    // The day is fixed on the Gregorian calendar (a Japanese calendar's year field is the era's
+    // year), then written in the Japanese one.
+    icu::GregorianCalendar greg(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8("UTC")), st);
     if (U_FAILURE(st)) return d.toString(QStringLiteral("yyyy年 M月 dd日"));
-    cal->clear();
-    cal->set(d.year(), d.month() - 1, d.day(), 12, 0, 0);
+    greg.clear();
+    greg.set(d.year(), d.month() - 1, d.day(), 12, 0, 0);
+    const UDate when = greg.getTime(st);
+    icu::Locale loc("ja_JP@calendar=japanese");
     icu::SimpleDateFormat fmt(icu::UnicodeString::fromUTF8("GGGGy年 M月 dd日（E）"), loc, st);
     if (U_FAILURE(st)) return d.toString(QStringLiteral("yyyy年 M月 dd日"));
-    fmt.setCalendar(*cal);
+    fmt.setTimeZone(*icu::TimeZone::getGMT());
     icu::UnicodeString out;
-    fmt.format(cal->getTime(st), out);
+    fmt.format(when, out);
     std::string s;
     out.toUTF8String(s);
     return QString::fromStdString(s);

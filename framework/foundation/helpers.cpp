@@ -1,7 +1,37 @@
 #include "framework/foundation/helpers.h"
 
+#include <cstdlib>
+
 namespace fw {
-QString GradeMark(int) { return {}; }
-std::optional<int> GradeInSelectedGroup(int, const QString&) { return std::nullopt; }
-int GreatestCommonDivisor(int a, int) { return a; }
+
+QString GradeMark(int grade) {
+    static const char16_t* marks[] = {u"①", u"②", u"③", u"④", u"⑤", u"⑥", u"Ⅰ", u"Ⅱ", u"Ⅲ"};
+    if (grade >= 1 && grade <= 9) return QString::fromUtf16(marks[grade - 1]);
+    return QStringLiteral("　");
+}
+
+std::optional<int> GradeInSelectedGroup(int grade, const QString& filterText) {
+    const auto in = [grade](int lo, int hi) { return grade >= lo && grade <= hi ? 1 : 0; };
+    if (filterText == QStringLiteral("全学年") || filterText == QStringLiteral("家族")) return 1;
+    if (filterText == QStringLiteral("小学生全体")) return in(1, 6);
+    if (filterText == QStringLiteral("中学生全体")) return in(7, 9);
+    static const char16_t* single[] = {u"小１", u"小２", u"小３", u"小４", u"小５", u"小６", u"中１", u"中２", u"中３"};
+    for (int g = 1; g <= 9; ++g)
+        if (filterText == QString::fromUtf16(single[g - 1])) return in(g, g);
+    return std::nullopt;
+}
+
+int GreatestCommonDivisor(int a, int b) {
+    int x = std::abs(a), y = std::abs(b);
+    if (x < y) std::swap(x, y);
+    // Never 0, so that a caller dividing by the result is always safe.
+    if (y == 0) return x == 0 ? 1 : x;
+    for (;;) {
+        const int r = x % y;
+        if (r == 0) return y;
+        x = y;
+        y = r;
+    }
+}
+
 }  // namespace fw

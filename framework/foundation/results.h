@@ -15,5 +15,15 @@ QString ResultsFilePath();           // DataFolder & "成績累積データ.dat"
 bool OpenResultsFile(plat::RecordFile& file);
 void AppendResultRecord();           // one record from the run state, under the lock
 void LoadResultRecords();            // newest 20000 records into the cache; best-time tables
+// Sets BestTimes of a level (1..35) and pupil (1..5000); every writer but the loader goes through it,
+// so that the next load knows which entries to reset.
+void SetBestTime(int level, int pupil, std::int32_t seconds);
+
+// The error number and description the loader's messages show for a failed file call (errno).
+struct FileError {
+    int number = 0;
+    QString description;
+};
+FileError fileErrorOf(int errnoValue);
 
 }  // namespace fw

@@ -1,7 +1,89 @@
 #include "framework/foundation/run.h"
 
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "platform/screens.h"
+
+#include <QThread>
+
 namespace fw {
-void StartRun() {}
-void FinishRun() {}
-void WaitThenShowResultScreen(double) {}
+namespace {
+
+DrillSurface* drill() { return plat::loaded<DrillSurface>(QStringLiteral("MainFrm")); }
+
+bool isPracticeLevel(int level) {
+    return level >= 0 && level <= MaxLevel && S().identity.LevelNames[level].contains(QStringLiteral("練"));
+}
+
+}  // namespace
+
+void StartRun() {
+    auto& r = S().run;
+    r.RunFinished = 0;
+    r.Recording = 0;
+    r.Judging = 0;
+    r.PlusAckState = 0;
+    r.CorrectCount = 0;
+    r.TimeUp = 0;
+    plat::doEvents();
+    plat::showForm(QStringLiteral("MainFrm"));
+}
+
+void FinishRun() {
+    auto& st = S();
+    auto& r = st.run;
+    plat::doEvents();
+    // A clock tick or key arriving after the end finds the run already being recorded.
+    if (r.Recording == 1) return;
+    r.Recording = 1;
+    // The first end decides: a clock tick that sets TimeUp during the yields below changes nothing.
+    const int timeUp = r.TimeUp == 1 ? 1 : 0;
+
+    // The drill is looked up after every yield: the form may have gone meanwhile.
+    if (DrillSurface* d = drill()) d->showEndCover(timeUp == 1);
+    plat::doEvents();
+
+    const int level = r.SelectedLevel;
+    if (isPracticeLevel(level)) {
+        plat::showForm(QStringLiteral("BASEFRM"));
+        plat::unloadForm(QStringLiteral("MainFrm"));
+        plat::showForm(QStringLiteral("seisekitime1"));
+        plat::doEvents();
+        return;
+    }
+    if (level < 0 || level > MaxLevel || st.identity.LevelKind[level] != 1) return;
+
+    if (DrillSurface* d = drill()) d->stopRunClock();
+    r.TimeUp = timeUp;
+    r.ResultTime = timeUp == 0 ? r.ElapsedSeconds : 99999;
+    EvaluateAndRecordResult(level);
+    plat::showForm(QStringLiteral("BASEFRM"));
+    plat::doEvents();
+    WaitThenShowResultScreen(1);
+}
+
+void WaitThenShowResultScreen(double seconds) {
+    // 10 ms slices of the monotonic tick; the mark moves by exactly one slice per pass, so passes
+    // delayed by a long event are caught up by the following ones.
+    const bool realClock = dynamic_cast<plat::FakeClock*>(&plat::clock()) == nullptr;
+    std::int64_t slices = 0;
+    std::int64_t mark = plat::tickMs();
+    for (;;) {
+        const std::int64_t now = plat::tickMs();
+        if (now - mark > 10) {
+            ++slices;
+            if (double(slices) * 10.0 / 1000.0 >= seconds) {
+                plat::unloadForm(QStringLiteral("MainFrm"));
+                plat::showForm(QStringLiteral("FrmSyuuryou"));
+                return;
+            }
+            mark += 10;
+        }
+        plat::doEvents();
+        if (realClock) QThread::usleep(500);   // no need to spin the processor while waiting
+    }
+}
+
 }  // namespace fw

@@ -13,6 +13,6 @@ void PlayLevelBestSound();
 void PlayPassSound();
 void PlayPersonalBestSound();
 void PlayFailSound();
-void PlayWrongSound1();   // category 3, no failure count
+void PlayWrongSound1();   // category 3, counted with the correct and wrong sounds
 
 }  // namespace fw

@@ -1,11 +1,161 @@
 #include "framework/foundation/startup.h"
+#include "framework/foundation/sounds.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/startforms.h"
+
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "platform/paths.h"
+#include "platform/screens.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
 
 namespace fw {
-void LoadStartupData() {}
-void ContinueStartup() {}
-void ReadCriteriaFile(const QString&) {}
-std::uint32_t BoardColourForMonth(int) { return 0; }
-int DevFolderModeFor(const QString&) { return 0; }
-void registerFoundationForms() {}
-int RunProgram(int, char**, void (*)()) { return 0; }
+namespace {
+
+// A start-up file that cannot be read ends the program before anything is written: the message
+// names the file so that the teacher knows what to put back.
+[[noreturn]] void endForFile(const QString& text, const QString& nativePath) {
+    plat::msgBox(text + QStringLiteral("\r\n") + nativePath, QStringLiteral("注意"));
+    plat::endProgram(1);
+}
+
+std::int32_t CriteriaInt32(const QString& item);
+
+}  // namespace
+
+void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
+    const QString native = plat::resolve(storedPath);
+    if (reader.open(native)) return;
+    if (QFileInfo(native).isFile())
+        endForFile(QStringLiteral("ファイルを読めません。"), native);
+    endForFile(QStringLiteral("ファイルがありません。"), native);
+}
+
+namespace {
+std::int32_t CriteriaInt32(const QString& item) {
+    // A whole number as the original stored it: rounded half to even, kept within the type.
+    const double v = std::nearbyint(plat::Val(item));
+    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(v);
+}
+}  // namespace
+
+void ReadCriteriaFile(const QString& storedPath) {
+    plat::ItemReader r;
+    OpenStartupFile(r, storedPath);
+    auto& c = S().criteria;
+    // Items run on across lines: a short line takes its missing items from the next one.
+    for (int row = 0; !r.atEnd(); ++row) {
+        QStringList items;
+        for (int col = 0; col < 12; ++col) items << r.nextText();
+        // Rows 0..35 only: lines beyond the last level are not read.
+        if (row > MaxLevel) break;
+        c.RowTexts[row] = items;
+        c.PassTime[row] = CriteriaInt32(items[0]);
+        c.PassLineTime[row] = CriteriaInt32(items[1]);
+        c.ClearPoints[row] = CriteriaInt32(items[2]);
+        c.ClearRuns[row] = std::clamp<std::int32_t>(CriteriaInt32(items[3]), -32768, 32767);
+        const double f = plat::Val(items[4]);
+        c.PointFactor[row] = std::fabs(f) <= double(std::numeric_limits<float>::max()) ? float(f) : 0.0f;
+        c.OverpracticeRunLimit[row] = items[5];
+        c.OverpracticePointLimit[row] = items[6];
+        c.RecentDays[row] = items[7];
+        c.OverpracticeDays[row] = items[8];
+        c.CriteriaSpare10[row] = items[9];
+        c.CriteriaSpare11[row] = items[10];
+        c.CriteriaSpare12[row] = items[11];
+    }
+}
+
+std::uint32_t BoardColourForMonth(int month) {
+    if (month <= 2) return 0x80FF;
+    if (month <= 5) return 0xC0FFC0;
+    if (month <= 8) return 0xC0C000;
+    if (month <= 11) return 0x40C0;
+    return 0xC0FFC0;
+}
+
+int DevFolderModeFor(const QString& programFolder) {
+    return programFolder.contains(QStringLiteral("KX2207")) && !programFolder.contains(QStringLiteral("TRELLIS"))
+               ? 1
+               : 0;
+}
+
+void LoadStartupData() {
+    auto& st = S();
+    auto& f = st.folders;
+    auto& set = st.settings;
+    set.ErrorRetryMode = 0;
+    const QString progFolder = plat::programFolder();
+    f.AppFolder = progFolder.endsWith(u'/') ? progFolder : progFolder + u'/';
+    f.SharedFileNo = 1;
+
+    plat::ItemReader r;
+    OpenStartupFile(r, f.AppFolder + QStringLiteral("../パスデータ.txt"));
+    f.CommonFolder = r.nextText();
+    f.PathSpare.clear();
+    for (int i = 2; i <= 10; ++i) f.PathSpare << r.nextText();
+    if (f.DevFolderMode == 1) f.CommonFolder = QStringLiteral("/KX2207/KXPLAIN/");
+    // The folder must end with a separator; one left off is put back rather than gluing names on.
+    if (!f.CommonFolder.isEmpty() && !f.CommonFolder.endsWith(u'\\') && !f.CommonFolder.endsWith(u'/'))
+        f.CommonFolder += f.CommonFolder.contains(u'\\') ? u'\\' : u'/';
+    if (f.CommonFolder.isEmpty() || !plat::folderExists(f.CommonFolder))
+        endForFile(QStringLiteral("共通フォルダがありません。"), plat::toNative(f.CommonFolder));
+
+    plat::ItemReader common;
+    OpenStartupFile(common, f.CommonFolder + QStringLiteral("共通データ.txt"));
+    set.CommonItems.clear();
+    for (int i = 1; i <= 10; ++i) set.CommonItems << common.nextText();
+    set.SchoolYearStartMonth = int(CriteriaInt32(set.CommonItems[0]));
+    set.SiteName = set.CommonItems[1];
+    set.ShowStatus2Pupils = int(CriteriaInt32(set.CommonItems[2]));
+    set.KeyFileFolder = set.CommonItems[4];
+    set.SiteCode.clear();
+    const QString five = set.SiteName.left(5);
+    if (plat::Val(five) != 0) {
+        set.SiteCode = five;
+        set.SiteName = set.SiteName.mid(5);
+    }
+
+    f.ProgramFolderName = QFileInfo(progFolder).fileName();
+    const QString commonNative = plat::resolve(f.CommonFolder);
+    f.DataFolder = f.DevFolderMode == 1 ? f.AppFolder : commonNative + f.ProgramFolderName + u'/';
+    f.SoundFolder = commonNative + QStringLiteral("音フォルダ/");
+
+    if (program().SetProgramIdentity) program().SetProgramIdentity();
+
+    if (set.ContentMode == 0) ReadCriteriaFile(f.DataFolder + QStringLiteral("タイム回数データ.txt"));
+    LoadSoundTable();
+}
+
+void ContinueStartup() {
+    LoadStartupData();
+    plat::showForm(QStringLiteral("namesel"));
+}
+
+void registerFoundationForms() {
+    plat::registerForm(QStringLiteral("Firstfrm"), [] { return new Firstfrm; });
+    plat::registerForm(QStringLiteral("BASEFRM"), [] { return new BASEFRM; });
+    plat::registerForm(QStringLiteral("frmver"), [] { return new frmver; });
+}
+
+void StartProgram(void (*install)()) {
+    install();
+    if (QCoreApplication::instance()) QCoreApplication::setApplicationName(program().name);
+    plat::showForm(QStringLiteral("Firstfrm"));
+}
+
+int RunProgram(int argc, char** argv, void (*install)()) {
+    QApplication app(argc, argv);
+    plat::initApplication();
+    StartProgram(install);
+    return app.exec();
+}
+
 }  // namespace fw

@@ -3,6 +3,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace plat {
+class ItemReader;
+}
+
 namespace fw {
 
 // Reads the path file, the common settings, the program's identity, the criteria file and the sound
@@ -14,6 +18,11 @@ std::uint32_t BoardColourForMonth(int month);
 int DevFolderModeFor(const QString& programFolder);
 // Registers Firstfrm, BASEFRM and frmver with the screens.
 void registerFoundationForms();
+// Opens a configuration file for items; when it is missing or unreadable the program ends after a
+// "注意" message naming it.
+void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath);
+// install(), then the splash "Firstfrm" (RunProgram without the application and its loop).
+void StartProgram(void (*install)());
 // The whole life of a program: application, its identity and forms (install), the splash, the loop.
 int RunProgram(int argc, char** argv, void (*install)());
 

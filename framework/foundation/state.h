@@ -70,6 +70,7 @@ struct SettingsState {
     std::uint32_t BoardColour = 0xC0FFC0;
     int ErrorRetryMode = 0;
     int ContentMode = 0;
+    int ContentNo = 0;          // the chosen content unit, 0 before a choice
     int CourseMode = 0;
 };
 
@@ -109,8 +110,13 @@ struct RecordCacheState {
     std::vector<std::int16_t> RecordPupils = std::vector<std::int16_t>(CacheSize + 1);
     std::vector<std::int16_t> RecordLevels = std::vector<std::int16_t>(CacheSize + 1);
     std::vector<std::int32_t> RecordTimeCache = std::vector<std::int32_t>(CacheSize + 1);
-    LevelPupilTable<std::int32_t> BestTimes;
+    LevelPupilTable<std::int32_t> BestTimes;   // written only through fw::SetBestTime and the loader
     LevelArray<std::int32_t> LevelBestTimes{};
+    // Cells (level x 5001 + pupil) whose best time may differ from 99999, marked once each, so that the
+    // next load resets only those; BestTimesReady once the whole table has been set to 99999.
+    std::vector<std::int32_t> BestCellsSet;
+    std::vector<std::uint8_t> BestCellMarks = std::vector<std::uint8_t>(std::size_t(MaxLevel + 1) * (MaxPupil + 1));
+    bool BestTimesReady = false;
 };
 
 struct StatisticsState {
@@ -119,6 +125,11 @@ struct StatisticsState {
     int LevelClearedBefore = 0;
     int NewPersonalBest = 0;
     int NewLevelBest = 0;
+    // Cells (level x 5001 + pupil) the last rebuild set, and per cell a bit for each of the eight
+    // tables it wrote there: the next rebuild clears only those rather than all eight tables. Only
+    // the rebuild writes the eight tables.
+    std::vector<std::int32_t> StatCellsSet;
+    std::vector<std::uint8_t> StatCellMarks = std::vector<std::uint8_t>(std::size_t(MaxLevel + 1) * (MaxPupil + 1));
 };
 
 struct RunState {
@@ -141,11 +152,23 @@ struct RunState {
 struct PupilState {
     int CurrentPupil = 0;
     QString CurrentPupilName;        // 20 characters, blanks kept
-    int CurrentPupilGrade = 0;
+    QString CurrentPupilGrade;       // the pupil's grade label ("小３"), "" when there is none
     int PupilStartTimer = 0;         // seconds since midnight at sign-in
 };
 
+// One line of the roster "新名簿.txt".
+struct RosterEntry {
+    int PupilNumber = 0;
+    int BirthYear = 0;
+    int Spare3 = 0;
+    int Spare4 = 0;
+    QString PupilName;               // 20 characters, blanks kept
+    int PupilStatus = 0;
+    QString SpareText7, SpareText8;  // 20 characters each
+};
+
 struct RosterState {
+    std::vector<RosterEntry> RosterEntries = std::vector<RosterEntry>(MaxPupil + 1);
     std::vector<QString> RosterNames = std::vector<QString>(MaxPupil + 1);
     std::vector<int> RosterBirthYears = std::vector<int>(MaxPupil + 1);
     std::vector<QString> RosterGradeLabels = std::vector<QString>(MaxPupil + 1);
@@ -171,6 +194,32 @@ struct BoardState {
     int ListPeriod = 0;
     int BoardScrollPos = 0;
     int LastLevelCleared = 0;
+    std::int32_t TodayRunsAllLevels = 0;
+    // Per-level tables that only content units or later features fill.
+    LevelArray<QString> BestHolder;              // site code in 1-5, pupil number in 7-10
+    LevelArray<int> PracticeButtonFlags{};       // 1 shows the level's "練習" button
+    LevelArray<int> ExplanationButtonFlags{};    // 1 shows the level's "解説" button
+    LevelArray<QString> LevelVideoTable;
+    QString VideoItem;
+};
+
+// The course of steps (off in the shipped programs).
+constexpr int MaxCourseStep = 100;   // plan rows 0..100
+struct StepRecord {
+    std::int16_t CurrentStep = 0, StepPasses = 0, StepTries = 0, CourseLap = 0;
+};
+struct CourseState {
+    int CourseLength = 0;
+    int CourseMaxLaps = 0;
+    std::array<int, MaxCourseStep + 1> StepLevelTable{};
+    std::array<int, MaxCourseStep + 1> StepPassTable{};
+    int CurrentStep = 0;
+    int StepPasses = 0;
+    int StepTries = 0;
+    int CourseLap = 0;
+    int CourseWrapped = 0;
+    int CourseFinished = 0;
+    StepRecord StepRecordBuffer;
 };
 
 struct State {
@@ -185,6 +234,7 @@ struct State {
     RosterState roster;
     SoundState sounds;
     BoardState board;
+    CourseState course;
 };
 
 State& S();

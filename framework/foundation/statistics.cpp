@@ -1,9 +1,212 @@
 #include "framework/foundation/statistics.h"
 
+#include "framework/foundation/results.h"
+#include "framework/foundation/state.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace fw {
-std::int32_t PointsOf(int, std::int32_t) { return 0; }
-std::int32_t BasePoints(std::int32_t, std::int32_t, bool) { return 0; }
-void ComputeResultStatistics() {}
-void EvaluateAndRecordResult(int) {}
-bool LevelCleared(int, int) { return false; }
+namespace {
+
+constexpr std::int32_t NoValidTime = 6000;
+constexpr std::int32_t MemoResults = 1000;
+constexpr std::int32_t NotYet = std::numeric_limits<std::int32_t>::min();
+// Bits of StatCellMarks, in the order of the tables: runs and points of each kind.
+constexpr std::uint8_t WroteTotal = 0x03, WroteToday = 0x0C, WroteRecent = 0x30, WroteOver = 0xC0;
+
+std::int32_t clampToInt32(double v) {
+    if (!(v > double(std::numeric_limits<std::int32_t>::min()))) return std::numeric_limits<std::int32_t>::min();
+    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(v);
+}
+
+// Sums saturate: a strange point factor must not wrap a pupil's total into the negative.
+void addTo(std::int32_t& sum, std::int32_t v) {
+    sum = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sum) + v, std::numeric_limits<std::int32_t>::min(),
+                                                std::numeric_limits<std::int32_t>::max()));
+}
+
+// The number formed by the first three characters of t written in decimal (123 for 1234, -12 for -123).
+std::int64_t firstThreeCharacters(std::int32_t t) {
+    std::int64_t a = t < 0 ? -std::int64_t(t) : t;
+    const std::int64_t limit = t < 0 ? 100 : 1000;
+    while (a >= limit) a /= 10;
+    return t < 0 ? -a : a;
+}
+
+bool inLevelRange(int level) { return level >= 1 && level <= MaxLevel; }
+
+// Steps 1 to 5 of the points rule.
+inline std::int32_t basePoints(std::int32_t passTime, std::int32_t result, bool wholeResultInCube) {
+    if (result >= 99998) return 0;
+    // Without a pass time there is nothing to measure against (and the cube would divide by zero).
+    if (passTime <= 0) return 0;
+    const std::int64_t P = passTime, t = result;
+    if (t <= P) {
+        const std::int64_t c = wholeResultInCube ? t : firstThreeCharacters(result);
+        const double x = double(P - c) / double(P);
+        return clampToInt32(std::floor(x * x * x * 50.0 + 5.0));
+    }
+    if (t < 2 * P) return 4;
+    if (t < 10 * P) return 1;
+    return 0;
+}
+
+inline std::int32_t applyPointFactor(float factor, std::int32_t points) {
+    return clampToInt32(std::floor(double(factor * float(points))));
+}
+
+}  // namespace
+
+std::int32_t BasePoints(std::int32_t passTime, std::int32_t result, bool wholeResultInCube) {
+    return basePoints(passTime, result, wholeResultInCube);
+}
+
+std::int32_t ApplyPointFactor(float factor, std::int32_t points) { return applyPointFactor(factor, points); }
+
+std::int32_t PointsOf(int level, std::int32_t result) {
+    if (level < 0 || level > MaxLevel) return 0;
+    const auto& c = S().criteria;
+    return ApplyPointFactor(c.PointFactor[level], BasePoints(c.PassTime[level], result));
+}
+
+void ComputeResultStatistics() {
+    auto& st = S();
+    auto& s = st.stats;
+    const std::array tables{&s.TotalRuns,  &s.TotalPoints,  &s.TodayRuns,        &s.TodayPoints,
+                            &s.RecentRuns, &s.RecentPoints, &s.OverpracticeRuns, &s.OverpracticePoints};
+    // Only what the last rebuild wrote holds anything: clearing that is clearing the tables, at a
+    // fraction of the cost of eight full tables.
+    for (const std::int32_t cell : s.StatCellsSet) {
+        const int L = cell / (MaxPupil + 1), p = cell % (MaxPupil + 1);
+        std::uint8_t& written = s.StatCellMarks[std::size_t(cell)];
+        for (std::size_t k = 0; k < tables.size(); ++k)
+            if (written & (1u << k)) (*tables[k])(L, p) = 0;
+        written = 0;
+    }
+    s.StatCellsSet.clear();
+
+    LoadResultRecords();
+
+    // Per level once, not per record: the windows' first days and the rule's inputs.
+    const double today = plat::oaToday();
+    const auto& cr = st.criteria;
+    LevelArray<double> recentAfter{}, overAfter{};
+    LevelArray<bool> recentOn{}, overOn{};
+    for (int L = 1; L <= MaxLevel; ++L) {
+        const double rd = plat::Val(cr.RecentDays[L]);
+        const double od = plat::Val(cr.OverpracticeDays[L]);
+        recentOn[L] = rd > 0;   // a window of 0 days, or an empty cell, holds no record
+        overOn[L] = od > 0;
+        recentAfter[L] = today - rd;
+        overAfter[L] = today - od;
+    }
+
+    // The same few results recur thousands of times per level: their points are worked out once.
+    static std::vector<std::int32_t> memo(std::size_t(MaxLevel + 1) * MemoResults);
+    LevelArray<bool> memoReady{};
+    const auto pointsOf = [&](int L, std::int32_t t) {
+        if (t < 0 || t >= MemoResults) return applyPointFactor(cr.PointFactor[L], basePoints(cr.PassTime[L], t, false));
+        std::int32_t* row = memo.data() + std::size_t(L) * MemoResults;
+        if (!memoReady[L]) {
+            std::fill(row, row + MemoResults, NotYet);
+            memoReady[L] = true;
+        }
+        std::int32_t& m = row[t];
+        if (m == NotYet) m = applyPointFactor(cr.PointFactor[L], basePoints(cr.PassTime[L], t, false));
+        return m;
+    };
+
+    // Plain pointers: the byte-sized marks would otherwise make the compiler reload every table's
+    // address after each store.
+    const auto& rc = st.records;
+    const std::int16_t* levels = rc.RecordLevels.data();
+    const std::int16_t* pupils = rc.RecordPupils.data();
+    const std::int32_t* times = rc.RecordTimeCache.data();
+    const double* dates = rc.RecordDates.data();
+    std::uint8_t* marks = s.StatCellMarks.data();
+    std::int32_t* totalRuns = &s.TotalRuns(0, 0);
+    std::int32_t* totalPoints = &s.TotalPoints(0, 0);
+    std::int32_t* todayRuns = &s.TodayRuns(0, 0);
+    std::int32_t* todayPoints = &s.TodayPoints(0, 0);
+    std::int32_t* recentRuns = &s.RecentRuns(0, 0);
+    std::int32_t* recentPoints = &s.RecentPoints(0, 0);
+    std::int32_t* overRuns = &s.OverpracticeRuns(0, 0);
+    std::int32_t* overPoints = &s.OverpracticePoints(0, 0);
+
+    const std::int32_t n = std::min<std::int32_t>(rc.RecordCount, CacheSize);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const int L = levels[i];
+        const int p = pupils[i];
+        if (!inLevelRange(L) || p < 0 || p > MaxPupil) continue;
+        const std::int32_t t = times[i];
+        const int run = t < NoValidTime ? 1 : 0;
+        const std::int32_t points = pointsOf(L, t);
+        const double d = dates[i];
+        const std::size_t cell = std::size_t(L) * (MaxPupil + 1) + std::size_t(p);
+        std::uint8_t written = WroteTotal;
+        totalRuns[cell] += run;
+        addTo(totalPoints[cell], points);
+        if (d == today) {
+            todayRuns[cell] += run;
+            addTo(todayPoints[cell], points);
+            written |= WroteToday;
+        }
+        if (recentOn[L] && d > recentAfter[L]) {
+            recentRuns[cell] += run;
+            addTo(recentPoints[cell], points);
+            written |= WroteRecent;
+        }
+        if (overOn[L] && d > overAfter[L]) {
+            overRuns[cell] += run;
+            addTo(overPoints[cell], points);
+            written |= WroteOver;
+        }
+        if (!marks[cell]) s.StatCellsSet.push_back(std::int32_t(cell));
+        marks[cell] |= written;
+    }
+}
+
+bool LevelCleared(int level, int pupil) {
+    if (!inLevelRange(level) || pupil < 0 || pupil > MaxPupil) return false;
+    const auto& st = S();
+    return st.stats.RecentRuns(level, pupil) >= st.criteria.ClearRuns[level] &&
+           st.stats.RecentPoints(level, pupil) >= st.criteria.ClearPoints[level];
+}
+
+void EvaluateAndRecordResult(int level) {
+    auto& st = S();
+    auto& s = st.stats;
+    auto& rc = st.records;
+    const int sel = st.run.SelectedLevel;
+    const int pupil = st.pupil.CurrentPupil;
+    const std::int32_t result = st.run.ResultTime;
+
+    // Taken before this run counts: the all-time counts of the last rebuild.
+    s.LevelClearedBefore = inLevelRange(sel) && pupil >= 0 && pupil <= MaxPupil &&
+                                   s.TotalRuns(sel, pupil) >= st.criteria.ClearRuns[sel] &&
+                                   s.TotalPoints(sel, pupil) >= st.criteria.ClearPoints[sel]
+                               ? 1
+                               : 0;
+
+    // Row 0 and column 0 hold no best time.
+    if (inLevelRange(level) && pupil >= 1 && pupil <= MaxPupil && rc.BestTimes(level, pupil) > result) {
+        s.NewPersonalBest = 1;
+        SetBestTime(level, pupil, result);
+    }
+
+    AppendResultRecord();
+
+    if (level >= 0 && level <= MaxLevel && rc.LevelBestTimes[level] > result) {
+        rc.LevelBestTimes[level] = result;
+        s.NewLevelBest = 1;
+    }
+}
+
 }  // namespace fw

@@ -1,3 +1,310 @@
-#include "framework/practice/forms.h"
+#include "framework/practice/namesel.h"
 
-void practice::registerSignInForms() {}
+#include "framework/foundation/sounds.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "framework/practice/forms.h"
+#include "framework/practice/roster.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/screens.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <cmath>
+#include <functional>
+
+namespace practice {
+namespace {
+
+const QString kPrompt = QStringLiteral("名前を選びなさい");
+
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QLabel::mousePressEvent(e);
+        if (e->button() == Qt::LeftButton && onClick) onClick();
+    }
+};
+
+}  // namespace
+
+namesel::namesel() : plat::Form(QStringLiteral("namesel")) {
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    auto* title = new ClickLabel(this);
+    title->setObjectName(QStringLiteral("Label4"));
+    title->setAlignment(Qt::AlignCenter);
+    title->onClick = [this] { Label4Click(); };
+    Label4 = title;
+    setFont(Label4, 48, true);
+    place(Label4, 0, 120, plat::DesignWidth, 1200);
+
+    Label1 = label(QStringLiteral("Label1"), kPrompt, 600, 1560, 8400, 720, 24, 0x000000, 0xFFFFFF,
+                   Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2 = label(QStringLiteral("Label2"), QString(), 600, 2280, 1200, 300);
+    Label2->hide();
+
+    Command14 = button(QStringLiteral("Command14"), QStringLiteral("O.K."), 9240, 1560, 1800, 720, 18);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setEditText(QStringLiteral("全学年"));
+    Combo1->setToolTip(QStringLiteral("表示する学年を選びなさい"));
+    setFont(Combo1, 14);
+    place(Combo1, 11520, 1620, 2760, 600);
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1Click(); });
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    // Three columns: entries run down a column and on into the next.
+    List1->setFlow(QListView::TopToBottom);
+    List1->setWrapping(true);
+    List1->setResizeMode(QListView::Adjust);
+    List1->setUniformItemSizes(true);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFont(List1, 12, true, false, plat::gothicFamily());
+    place(List1, 600, 2520, 14160, 7680);
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int) { List1Click(); });
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { List1Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { List1DblClick(); });
+
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->hide();
+    List3 = new QListWidget(this);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->hide();
+
+    const char* captions[] = {"回数(今日／今まで）", "ポイント（今日／今まで）", "本日（ポイント／回数）",
+                              "今まで（ポイント／回数）"};
+    for (int i = 0; i < 4; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(captions[i]), this);
+        o->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        o->setFocusPolicy(Qt::NoFocus);
+        setFont(o, 10, true);
+        place(o, 360 + i * 3000, 10440, 3000, 480);
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1Click(i); });
+        Option1[i] = o;
+    }
+    Option1[0]->setChecked(true);
+
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("MenuDeckへ(0)"), 12480, 10320, 2400, 720, 12);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("印刷"), 14400, 1620, 840, 600, 9);
+    Command1->hide();
+
+    Picture8 = label(QStringLiteral("Picture8"), QStringLiteral("開発中"), 120, 120, 1440, 480, 14, 0x0000FF,
+                     0xFFFFFF, Qt::AlignCenter);
+    Picture8->hide();
+
+    auto* cover = new plat::PictureBox(this);
+    cover->setObjectName(QStringLiteral("Picture5"));
+    Picture5 = cover;
+    place(Picture5, 0, 0, plat::DesignWidth, plat::DesignHeight);
+    auto* wait = new QLabel(QStringLiteral("Just a moment, please."), Picture5);
+    wait->setAlignment(Qt::AlignCenter);
+    place(wait, 0, 4800, plat::DesignWidth, 1200);
+    setFont(wait, 36, true);
+    plat::setForeColor(wait, 0xFFFFFF);
+
+    connect(Command14, &QPushButton::clicked, this, [this] { Command14Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7Click(); });
+    connect(Command1, &QPushButton::clicked, this, [] {
+        if (plat::isRegistered(QStringLiteral("FormPrint0"))) plat::showForm(QStringLiteral("FormPrint0"));
+    });
+}
+
+void namesel::resizeEvent(QResizeEvent* e) {
+    plat::Form::resizeEvent(e);
+    // Three columns across the list, whatever the screen.
+    const int inner = List1->width() - 2 * List1->frameWidth() - 4;
+    List1->setGridSize(QSize(std::max(1, inner / 3), List1->fontMetrics().height() + 2));
+}
+
+void namesel::Load() {
+    auto& st = fw::S();
+    plat::setBackColor(this, st.settings.BoardColour);
+    plat::setBackColor(Picture5, st.settings.BoardColour);
+    Picture5->raise();
+    Picture5->show();
+    plat::randomize(std::uint64_t(plat::secondsSinceMidnight()));
+
+    if (fw::program().singleInstance && !plat::claimSingleInstance(fw::program().name)) {
+        plat::msgBox(QStringLiteral("このプログラムと同じプログラムがすでに起動され、完全に終了されていません。"
+                                    "同じプログラムを完全に終了させてから実行してください。"),
+                     QStringLiteral("注意"));
+        plat::endProgram(0);
+    }
+
+    showFullScreenForm();
+    名簿表示();
+    Label4->setText(st.identity.ProgramTitle);
+    setFont(Label4, 48, true);
+    List1->setCurrentRow(0);
+    plat::doEvents();
+    Picture5->hide();
+}
+
+void namesel::Activate() {
+    auto& st = fw::S();
+    Command1->setVisible(st.identity.PrintEnabled == 1);
+    st.course.CourseFinished = 0;
+    Picture8->setVisible(st.folders.DevFolderMode == 1);
+
+    if (NameListOption != 1) {
+        Option1[1]->setChecked(true);
+        Option1Click(1);
+    }
+    NameListOption = 1;
+    // Appended without clearing, as every activation of the loaded form did.
+    const QString typed = Combo1->currentText();
+    Combo1->addItems(GradeFilterTexts());
+    Combo1->setEditText(typed);
+
+    st.roster.GradeFilter = QStringLiteral("全学年");
+    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::doEvents();
+    Label1->setText(kPrompt);
+    plat::doEvents();
+    Picture5->hide();
+    List1->setFocus();
+}
+
+void namesel::名簿表示() {
+    auto& st = fw::S();
+    const int year = SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
+    st.roster.SchoolYear = year;
+    fw::ComputeResultStatistics();
+    plat::doEvents();
+
+    List1->clear();
+    List2->clear();
+    List3->clear();
+    List1->addItem(QStringLiteral("－－－－－－"));
+
+    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"));
+    if (!entries && !rosterWarned_) {
+        // Once per showing: the list is rebuilt at every option and filter change.
+        rosterWarned_ = true;
+        plat::msgBox(QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"), QStringLiteral("注意"));
+    }
+    const NameList list =
+        RebuildRoster(entries ? *entries : std::vector<fw::RosterEntry>{}, NameListOption, Combo1->currentText(), year);
+    List2->addItems(list.work);
+    List1->addItems(list.rows);
+    List3->addItems(list.tagged);
+    List1->setCurrentRow(0);
+}
+
+void namesel::List1Click() {
+    const int k = List1->currentRow();
+    if (k <= 0) {
+        Label1->setText(kPrompt);
+        return;
+    }
+    Label1->setText(TrimBlanks(TrimBlanks(List1->item(k)->text()).left(10)));
+    if (k - 1 < List3->count()) Label2->setText(QString::number(PupilNumberOfTagged(List3->item(k - 1)->text())));
+}
+
+void namesel::List1DblClick() {
+    const int k = List1->currentRow();
+    List1Click();
+    if (k > 0) {
+        const QString row = List1->item(k)->text();
+        const qsizetype slash = row.indexOf(u'/');
+        Label1->setText(TrimBlanks(slash < 0 ? row : row.left(slash)));
+    }
+    Command14Click();
+}
+
+void namesel::Command14Click() {
+    if (Label1->text() == kPrompt || Label1->text().isEmpty()) {
+        fw::PlayWrongSound();
+        return;
+    }
+    auto& st = fw::S();
+    const QTime now = plat::clock().now().time();
+    st.pupil.PupilStartTimer = int(std::nearbyint(now.msecsSinceStartOfDay() / 1000.0));
+    const int p = std::clamp(int(plat::Val(Label2->text())), 0, fw::MaxPupil);
+    st.pupil.CurrentPupil = p;
+    st.pupil.CurrentPupilName = st.roster.RosterNames[p];
+    st.pupil.CurrentPupilGrade = st.roster.RosterGradeLabels[p];
+    Command14->hide();
+    Picture5->raise();
+    Picture5->show();
+    plat::doEvents();
+    if (fw::program().SetupLevelsAndShowBoard) fw::program().SetupLevelsAndShowBoard();
+}
+
+QString namesel::launcherPath(bool devFolderMode, QStringList* args) {
+    const QString folder = plat::programFolder();
+    if (devFolderMode) {
+        if (args) args->clear();
+        return folder + QStringLiteral("/../../起動/起動/MenuDeck.exe");
+    }
+    if (args) *args = QStringList{QStringLiteral("001")};
+    return folder + QStringLiteral("/../起動/ZuvuZavaz.exe");
+}
+
+void namesel::Command7Click() {
+    QStringList args;
+    const QString stored = launcherPath(fw::S().folders.DevFolderMode == 1, &args);
+    // Where no launcher is installed the program ends all the same; a launcher built for this
+    // system may lack the ".exe".
+    QString exe = plat::resolve(stored);
+    if (!QFileInfo::exists(exe)) exe = plat::resolve(stored.chopped(4));
+    if (QFileInfo::exists(exe)) plat::startProcess(exe, args);
+    plat::endProgram(0);
+}
+
+void namesel::Combo1Click() {
+    fw::S().roster.GradeFilter = Combo1->currentText();
+    名簿表示();
+    List1->setFocus();
+}
+
+void namesel::Option1Click(int i) {
+    NameListOption = i;
+    名簿表示();
+}
+
+void namesel::Label4Click() {
+    if (!plat::isRegistered(QStringLiteral("frmver"))) return;
+    plat::Form* box = plat::loadForm(QStringLiteral("frmver"));
+    if (!box) return;
+    box->move(x() + (width() - box->width()) / 2, y() + (height() - box->height()) / 2);
+    plat::showModal(QStringLiteral("frmver"));
+}
+
+bool namesel::KeyPress(QChar ch) {
+    if (ch == u'1' && Command14->isVisible()) {
+        Command14Click();
+        return true;
+    }
+    if (ch == u'0' && Command7->isVisible()) {
+        Command7Click();
+        return true;
+    }
+    if ((ch == u'\r' || ch == u' ') && focusWidget() == List1) {
+        Command14Click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace practice
+
+void practice::registerSignInForms() {
+    plat::registerForm(QStringLiteral("namesel"), [] { return new practice::namesel(); });
+}

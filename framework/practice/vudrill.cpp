@@ -1,3 +1,398 @@
-#include "framework/practice/forms.h"
+#include "framework/practice/vudrill.h"
 
-void practice::registerVuDrill() {}
+#include "framework/foundation/helpers.h"
+#include "framework/foundation/sounds.h"
+#include "framework/foundation/state.h"
+#include "framework/practice/forms.h"
+#include "platform/clock.h"
+#include "platform/screens.h"
+#include "platform/text.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <cmath>
+
+namespace vu {
+
+namespace {
+
+constexpr std::uint32_t FormColour = 0xFFFFE0;
+constexpr std::uint32_t BoxColour = 0x00C000;     // Label2(0)
+constexpr std::uint32_t PanelColour = 0xC0FFFF;
+constexpr std::uint32_t Red = 0x0000FF;
+constexpr std::int64_t Largest16 = 32767;
+
+// Boxes form a stair: step k stands further right, its denominator further down and its numerator
+// further up than step k - 1.
+constexpr int BoxWidth = 1700, BoxHeight = 1350;
+constexpr int BoxLeft = 4300, BoxStepX = 2300, BoxStepY = 700;
+constexpr int DenTop = 5000, NumTop = 3350;
+
+int floorInt(double x) { return int(std::floor(x)); }
+
+}  // namespace
+
+StrikeLine::StrikeLine(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void StrikeLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(plat::vbColor(Red), std::max(2, height() / 12)));
+    p.drawLine(QPointF(0, 0), QPointF(width(), height()));
+}
+
+MainFrm::MainFrm() {
+    plat::setBackColor(this, FormColour);
+    buildStatusStrip();
+
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("vuしなさい"), 600, 1700, 4200, 800, 28, 0x000000);
+
+    auto number = [&](const QString& name, int left, int top, int width, int height, double pt) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignCenter);
+        plat::setForeColor(l, 0x000000);
+        setFont(l, pt, true);
+        place(l, left, top, width, height);
+        return l;
+    };
+    qLabel2 = number(QStringLiteral("qLabel2"), 900, 3000, 2600, 1700, 80);
+    Shape1 = new plat::Shape(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->fillColor = 0x000000;
+    place(Shape1, 900, 4800, 2600, 100);
+    qLabel1 = number(QStringLiteral("qLabel1"), 900, 5000, 2600, 1700, 80);
+
+    Label2_0 = label(QStringLiteral("Label2(0)"), QString(), 0, 0, 300, 300, 9, 0x000000, BoxColour);
+    Label2_0->hide();
+
+    for (int k = 1; k <= 3; ++k) {
+        const int left = BoxLeft + (k - 1) * BoxStepX;
+        lblBunsuuIn[2 * k - 1] = number(QStringLiteral("lblBunsuuIn(%1)").arg(2 * k - 1), left,
+                                         DenTop + (k - 1) * BoxStepY, BoxWidth, BoxHeight, 66);
+        lblBunsuuIn[2 * k] = number(QStringLiteral("lblBunsuuIn(%1)").arg(2 * k), left,
+                                    NumTop - (k - 1) * BoxStepY, BoxWidth, BoxHeight, 66);
+    }
+
+    Picture1 = new plat::PictureBox(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    plat::setBackColor(Picture1, PanelColour);
+    Picture1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(Picture1, 11000, 1900, 4100, 6000);
+    auto inPanel = [&](const QString& name, int left, int top, int width, int height, double pt,
+                       std::uint32_t fore) {
+        auto* l = new QLabel(Picture1);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignCenter);
+        plat::setForeColor(l, fore);
+        setFont(l, pt, true);
+        place(l, left, top, width, height);
+        return l;
+    };
+    inputLabel = inPanel(QStringLiteral("inputLabel"), 100, 100, 3900, 600, 18, 0x000000);
+    Label5 = inPanel(QStringLiteral("Label5"), 300, 1500, 1800, 1300, 60, 0x000000);
+    Shape2 = new plat::Shape(Picture1);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->fillColor = 0x000000;
+    place(Shape2, 300, 2900, 1800, 80);
+    Label4 = inPanel(QStringLiteral("Label4"), 300, 3050, 1800, 1300, 60, 0x000000);
+    lblBunsuuIn[20] = inPanel(QStringLiteral("lblBunsuuIn(20)"), 2200, 800, 1700, 1000, 44, Red);
+    lblBunsuuIn[19] = inPanel(QStringLiteral("lblBunsuuIn(19)"), 2200, 4400, 1700, 1000, 44, Red);
+    Picture1->hide();
+
+    for (int k = 1; k <= 8; ++k) {
+        Line1[k] = new StrikeLine(k >= 7 ? static_cast<QWidget*>(Picture1) : this);
+        Line1[k]->setObjectName(QStringLiteral("Line1(%1)").arg(k));
+    }
+    Line1[7]->show();
+    Line1[8]->show();
+
+    Label3 = label(QStringLiteral("Label3"), QString(), 4300, 8300, 10800, 900, 32, Red);
+    Label3->hide();
+    Commandkakunin2 = label(QStringLiteral("Commandkakunin2"), QStringLiteral("\"+\"を２回押しなさい"), 4300,
+                            9400, 10800, 800, 28, Red);
+    Commandkakunin2->hide();
+
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("初期化"), 0, 11000, 1000, 400);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("問題作成"), 1000, 11000, 1000, 400);
+    Commandkakunin = button(QStringLiteral("Commandkakunin"), QStringLiteral("確認"), 2000, 11000, 1000, 400);
+    for (auto* b : {Command1, Command2, Commandkakunin}) b->hide();
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Commandkakunin, &QPushButton::clicked, this, [this] { Commandkakunin_Click(); });
+
+    buildEndCover();
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+void MainFrm::Load() {
+    plat::randomize(std::uint64_t(plat::clock().now().toMSecsSinceEpoch()) ^ std::uint64_t(plat::tickMs()));
+}
+
+void MainFrm::Activate() {
+    for (int k = 1; k <= 6; ++k) {
+        QLabel* target = k == 1 ? qLabel1 : k == 2 ? qLabel2 : lblBunsuuIn[k - 2];
+        placeStrikeLine(k, target, twips(qLabel1).height());
+    }
+    placeStrikeLine(7, Label4, twips(Label4).height());
+    placeStrikeLine(8, Label5, twips(Label5).height());
+    moveTo(sPicture2, 0, 0);
+
+    QPointer<MainFrm> self(this);
+    初期設定();
+    if (!self || refused_) return;
+    Command1_Click();
+    レベル別設定();
+    スタート();
+    問題作成表示();
+}
+
+void MainFrm::placeStrikeLine(int k, QLabel* target, int h) {
+    const QRect r = twips(target);
+    const int x2 = r.left() + r.width() + 500;
+    const int y2 = r.top() + int(0.6 * r.height());
+    const int x1 = x2 - 2000;
+    const int y1 = y2 - int(0.2 * h);
+    place(Line1[k], x1, y1, x2 - x1, std::max(1, y2 - y1));
+    Line1[k]->raise();
+}
+
+bool MainFrm::KeyPress(QChar ch) {
+    if (busy()) return true;
+    if (plusAckKey(ch)) return true;
+    QLabel* box = lblBunsuuIn[CurrentBox];
+    if (ch == u'\b') {
+        QString t = box->text();
+        if (!t.isEmpty()) box->setText(t.left(t.size() - 1));
+        return true;
+    }
+    for (int k = 1; k <= 6; ++k) Line1[k]->setVisible(k <= CurrentBox);
+    if (ch.unicode() >= u'/' && ch.unicode() <= u'9') {
+        Label3->hide();
+        box->setText(box->text() + ch);
+    } else if (ch == u' ') {
+        const std::int64_t v = boxValue(box->text());
+        if (v == 0) return true;
+        if (CurrentBox % 2 == 1) checkDenominator(v);
+        else judgePair();
+    }
+    return true;
+}
+
+// ---- public methods ------------------------------------------------------------------------------
+
+void MainFrm::終了() {}
+
+void MainFrm::レベル別設定() { showRemaining(); }
+
+void MainFrm::スタート() { startRunClock(); }
+
+void MainFrm::判定() {
+    auto& r = fw::S().run;
+    if (runOver()) {
+        r.Judging = 0;
+        return;
+    }
+    r.JudgeResult = plat::Val(TypedText) == CorrectAnswer ? 1 : 2;
+}
+
+void MainFrm::初期設定() {
+    refused_ = !setUpRun();
+    if (refused_) return;
+    TypedText.clear();
+    fw::S().run.ProblemsPerRun = 10;
+}
+
+void MainFrm::問題作成表示() {
+    if (busy()) return;
+    qLabel1->clear();
+    qLabel2->clear();
+    inputLabel->clear();
+    Command2_Click();
+    while (ProblemDenominator == PreviousDenominator) Command2_Click();
+    showProblem(ProblemDenominator, ProblemNumerator);
+}
+
+void MainFrm::showProblem(int d, int n) {
+    const int g = fw::GreatestCommonDivisor(n, d);
+    ProblemDenominator = d;
+    ProblemNumerator = n;
+    ProblemGcd = g;
+    ReducedDenominator = g ? d / g : d;
+    ReducedNumerator = g ? n / g : n;
+    PreviousDenominator = d;
+    qLabel1->setText(QString::number(d));
+    qLabel2->setText(QString::number(n));
+    CurrentDenominator = d;
+    Label4->setText(QString::number(d));
+    Label5->setText(QString::number(n));
+    inputLabel->setText(QStringLiteral("どちらも%1でわって").arg(g));
+    lblBunsuuIn[19]->setText(QString::number(ReducedDenominator));
+    lblBunsuuIn[20]->setText(QString::number(ReducedNumerator));
+    Picture1->hide();
+    for (int k = 2; k <= 6; ++k) {
+        lblBunsuuIn[k]->hide();
+        Line1[k]->hide();
+    }
+    setBoxActive(1, true);
+    lblBunsuuIn[1]->show();
+    Label3->hide();
+    Command1_Click();
+}
+
+void MainFrm::判定後処理() {
+    auto& r = fw::S().run;
+    if (runOver()) return;
+    if (r.JudgeResult == 1) {
+        r.JudgeResult = 0;
+        fw::PlayCorrectSound();
+        countCorrect();
+        if (r.CorrectCount < r.ProblemsPerRun) {
+            r.Judging = 0;
+            TypedText.clear();
+            問題作成表示();
+        } else {
+            finishRun();
+        }
+        return;
+    }
+    r.PlusAckState = 1;
+    QPointer<MainFrm> self(this);
+    plat::doEvents();
+    if (!self) return;
+    fw::PlayWrongSound();
+    countWrong();
+    r.Judging = 0;
+    Commandkakunin2->show();
+}
+
+// ---- hidden buttons ------------------------------------------------------------------------------
+
+void MainFrm::Command1_Click() {
+    AnswerBoxCount = 6;
+    for (int k = 1; k <= 6; ++k) lblBunsuuIn[k]->clear();
+    CurrentBox = 1;
+    plat::setBackColor(lblBunsuuIn[1], BoxColour);
+}
+
+void MainFrm::Command2_Click() {
+    const int level = fw::S().run.SelectedLevel;
+    int d = 0, n = 0, g = 0;
+    do {
+        const double r1 = plat::rnd();
+        const double r2 = plat::rnd();
+        if (level == 3) {
+            d = floorInt(40 * r1 + 10);
+            n = floorInt((d - 11) * r2 + 10);
+        } else if (level == 2) {
+            d = floorInt(20 * r1 + 4);
+            n = floorInt((d - 3) * r2 + 2);
+        } else {
+            // Level 1; vu offers no other level, and a level without a table must not loop forever.
+            d = floorInt(10 * r1 + 4);
+            n = floorInt((d - 3) * r2 + 2);
+        }
+        g = fw::GreatestCommonDivisor(n, d);
+    } while (g <= 1);
+    ProblemDenominator = d;
+    ProblemNumerator = n;
+    ProblemGcd = g;
+    ReducedDenominator = d / g;
+    ReducedNumerator = n / g;
+}
+
+void MainFrm::Commandkakunin_Click() {
+    Commandkakunin2->hide();
+    fw::S().run.PlusAckState = 0;
+    inputLabel->clear();
+    TypedText.clear();
+    問題作成表示();
+}
+
+// ---- typing and judging --------------------------------------------------------------------------
+
+std::int64_t MainFrm::boxValue(const QString& text) {
+    std::int64_t v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') break;
+        if (v < 1'000'000'000'000LL) v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+void MainFrm::setBoxActive(int box, bool active) {
+    QLabel* l = lblBunsuuIn[box];
+    l->setFrameStyle(active ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    l->setLineWidth(2);
+    l->setAutoFillBackground(active);
+}
+
+void MainFrm::openNextBox() {
+    for (int k = 1; k <= CurrentBox; ++k) setBoxActive(k, false);
+    ++CurrentBox;
+    setBoxActive(CurrentBox, true);
+    lblBunsuuIn[CurrentBox]->show();
+    Line1[CurrentBox]->show();
+    for (int k = 1; k <= 6; ++k) plat::setBackColor(lblBunsuuIn[k], BoxColour);
+    for (int k = 1; k <= 6; ++k) lblBunsuuIn[k]->setAutoFillBackground(k == CurrentBox);
+}
+
+void MainFrm::checkDenominator(std::int64_t v) {
+    // A value beyond the 16-bit range can be no step of a fraction below 50.
+    const bool wrong = v > Largest16 || v < ReducedDenominator || CurrentDenominator % v != 0 ||
+                       v % ReducedDenominator != 0;
+    if (wrong) {
+        Picture1->show();
+        fw::S().run.JudgeResult = 2;
+        QPointer<MainFrm> self(this);
+        判定後処理();
+        if (self) fw::S().run.Judging = 0;
+        return;
+    }
+    CurrentDenominator = int(v);
+    openNextBox();
+}
+
+void MainFrm::judgePair() {
+    auto& r = fw::S().run;
+    r.Judging = 1;
+    const std::int64_t d = boxValue(lblBunsuuIn[CurrentBox - 1]->text());
+    const std::int64_t n = boxValue(lblBunsuuIn[CurrentBox]->text());
+    if (d == ReducedDenominator && n == ReducedNumerator) {
+        r.JudgeResult = 1;
+    } else {
+        bool reducible = false;
+        if (d <= Largest16 && n <= Largest16 && d > 0 && n > 0) {
+            const int h = fw::GreatestCommonDivisor(int(d), int(n));
+            reducible = h > 0 && d % h == 0 && n % h == 0 && d / h == ReducedDenominator &&
+                        n / h == ReducedNumerator;
+        }
+        if (reducible && CurrentBox < 6) {
+            fw::PlayWarningSound();
+            Label3->setText(CurrentBox == 2 ? QStringLiteral("まだまだできる") : QStringLiteral("ラストチャンス"));
+            Label3->show();
+            openNextBox();
+            r.Judging = 0;
+            return;
+        }
+        if (reducible) {
+            Label3->setText(QStringLiteral("もっと短く終わらせなさい！！"));
+            Label3->show();
+        }
+        Picture1->show();
+        r.JudgeResult = 2;
+    }
+    QPointer<MainFrm> self(this);
+    判定後処理();
+    if (self) r.Judging = 0;
+}
+
+}  // namespace vu
+
+void practice::registerVuDrill() {
+    plat::registerForm(QStringLiteral("MainFrm"), [] { return new vu::MainFrm(); });
+}

@@ -1,20 +1,36 @@
 #include "programs/FracAdd1/identity.h"
 
 #include "framework/board/forms.h"
+#include "framework/foundation/levels.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/forms.h"
 #include "drills/add/forms.h"
+#include "platform/screens.h"
 
 namespace programs::FracAdd1 {
 
-void SetProgramIdentity() {}
-void SetupLevelsAndShowBoard() {}
+void SetProgramIdentity() {
+    auto& id = fw::S().identity;
+    id.ProgramTitle = QStringLiteral("FracAdd1");
+    id.PrintEnabled = 0;
+}
+
+void SetupLevelsAndShowBoard() {
+    auto& id = fw::S().identity;
+    id.AllLevelsOpen = 1;
+    id.LevelCount = 3;
+    id.LastLevel = id.LevelCount;
+    fw::SetStandardLevelTable();
+    fw::NameEmptyLevels();
+    plat::showForm(QStringLiteral("seisekitime1"));
+}
 
 void install() {
     auto& v = fw::program();
     v = fw::ProgramVariant{};
     v.name = QStringLiteral("FracAdd1");
+    v.version = QStringLiteral("1.0.1");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
     fw::registerFoundationForms();

@@ -1,20 +1,39 @@
 #include "programs/FracDecimal/identity.h"
 
 #include "framework/board/forms.h"
+#include "framework/foundation/levels.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/forms.h"
 #include "drills/decimal/forms.h"
+#include "platform/screens.h"
 
 namespace programs::FracDecimal {
 
-void SetProgramIdentity() {}
-void SetupLevelsAndShowBoard() {}
+void SetProgramIdentity() {
+    auto& id = fw::S().identity;
+    id.ProgramTitle = QStringLiteral("FracDecimal");
+    id.PrintEnabled = 0;
+}
+
+void SetupLevelsAndShowBoard() {
+    auto& id = fw::S().identity;
+    id.AllLevelsOpen = 1;
+    id.LevelCount = 5;
+    id.LastLevel = id.LevelCount;
+    fw::SetStandardLevelTable();
+    id.LevelNames[4] = QStringLiteral("レベル４");
+    id.LevelNames[5] = QStringLiteral("混合");
+    id.LevelNames[6] = QStringLiteral("混合");
+    fw::NameEmptyLevels();
+    plat::showForm(QStringLiteral("seisekitime1"));
+}
 
 void install() {
     auto& v = fw::program();
     v = fw::ProgramVariant{};
     v.name = QStringLiteral("FracDecimal");
+    v.version = QStringLiteral("1.0.4");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
     fw::registerFoundationForms();

@@ -1,0 +1,60 @@
+// The level board's rules, kept apart from its widgets: column geometry, the texts of a level's
+// column, the keys, the unlocking of levels with the over-practice block, and the course panel's rules.
+#pragma once
+#include <QChar>
+#include <QString>
+#include <vector>
+
+namespace board {
+
+// Column width in twips: the board's width shared by up to four columns.
+double ColumnWidth(int levelCount);
+// The paging scroll bar's maximum: the last position shows the last four levels; 1 where the board
+// does not page.
+int ScrollMaximum(int levelCount);
+// The left of level i's column when the board is paged to position pos.
+double ColumnLeft(double margin, double width, int level, int pos, double formWidth);
+
+bool IsPracticeName(const QString& levelName);   // the name contains "練"
+bool IsTeacherName(const QString& pupilName);    // "師匠" with blanks removed at both ends
+
+// Captions of a level's column for the signed-in pupil.
+QString TargetsText(int level);                   // Label7
+QString RecentText(int level, int pupil);         // Label8 of a timed level
+QString TodayCountText(int level, int pupil);     // Label14: "3回/120点" or "-----"
+QString TotalCountText(int level, int pupil);     // Label15: "12回/480点" or "------"
+QString StartCaption(int level);                  // "ｽﾀｰﾄ(&1)", or the holder of the level's best
+
+struct NameCaption {
+    QString caption, tooltip;
+    bool small = false;   // an 11-point font
+};
+NameCaption LevelNameCaption(int level);
+
+// The level that a key starts ("1".."9", "a".."d"), 0 for none.
+int LevelOfKey(QChar ch, int levelCount);
+// Whole minutes since sign-in; a sign-in before midnight counts on across it.
+int MinutesSinceSignIn(int nowSeconds, int startSeconds);
+// The board's title in 24 points when it is short, else 20.
+double TitlePoints(const QString& title);
+
+// The unlocking routine in free mode. enabled holds the start buttons' states on entry (indexes
+// 1..LevelCount) and receives them on exit; text1 receives for each level what its "やりすぎ禁止" cover
+// becomes.
+enum class Cover { Untouched, Hidden, Blocked };
+struct Unlock {
+    std::vector<char> enabled;    // 1..LevelCount
+    std::vector<Cover> cover;     // 1..LevelCount
+};
+// Sets LastLevelCleared for the signed-in pupil and returns it.
+int UpdateLastLevelCleared();
+Unlock FreeModeUnlock(std::vector<char> enabledOnEntry);
+// Over-practice: the pupil has run or scored too much at level i within the window.
+bool OverPractised(int level, int pupil);
+
+// Course panel.
+QString StepListLine(int step);
+int CourseScrollValue(int level, int levelCount);
+bool CoursePanelFits(int left, int top, int width, int height);
+
+}  // namespace board

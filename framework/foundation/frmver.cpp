@@ -1,0 +1,80 @@
+#include "framework/foundation/startforms.h"
+#include "framework/foundation/state.h"
+
+#include "platform/screens.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace fw {
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+void at(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+}
+
+QLabel* centredLabel(QWidget* parent, const QString& name, int top, int height, double points, bool bold) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f(plat::gothicFamily());
+    f.setPixelSize(int(points * 20 / TwipsPerPixel + 0.5));
+    f.setBold(bold);
+    l->setFont(f);
+    at(l, 120, top, 5760, height);
+    return l;
+}
+
+}  // namespace
+
+frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    plat::setBackColor(this, 0xC0C000);
+    setFixedSize(6000 / TwipsPerPixel, 3900 / TwipsPerPixel);
+    Label1 = centredLabel(this, QStringLiteral("Label1"), 240, 600, 18, true);
+    Label2 = centredLabel(this, QStringLiteral("Label2"), 900, 420, 12, false);
+    Label4 = centredLabel(this, QStringLiteral("Label4"), 1440, 420, 12, false);
+    Label5 = centredLabel(this, QStringLiteral("Label5"), 1980, 420, 9, false);
+    Command1 = new QPushButton(QStringLiteral("O.K."), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    at(Command1, 2160, 2760, 1680, 600);
+    connect(Command1, &QPushButton::clicked, this, [] { plat::unloadForm(QStringLiteral("frmver")); });
+    Command2 = new QPushButton(this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->hide();
+}
+
+void frmver::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+void frmver::Load() {
+    // In the middle of the screen; a caller may move it before showing it.
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void frmver::Activate() {
+    // The box may be closed while the events run.
+    QPointer<frmver> self(this);
+    plat::doEvents();
+    plat::doEvents();
+    if (!self) return;
+    Label1->setText(S().identity.ProgramTitle);
+    Label2->setText(QStringLiteral("Version") + program().version);
+    Label4->setText(QStringLiteral("Tamarind42"));
+    Label5->setText(QStringLiteral("Copyright (C) Tamarind42  無断で複製することを禁じます"));
+    Command1->setFocus();
+}
+
+bool frmver::KeyPress(QChar ch) {
+    // The O.K. button holds the focus: Enter presses it as Space does.
+    if (ch == u'\r') {
+        Command1->click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace fw

@@ -1,0 +1,199 @@
+#include "framework/practice/roster.h"
+
+#include "platform/text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace practice {
+
+int SchoolYearFor(const QDate& today, int startMonth) {
+    return today.month() < startMonth ? today.year() - 1 : today.year();
+}
+
+std::optional<QString> GradeLabel(int g) {
+    static const char* labels[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
+    if (g < 0 || g > 10) return std::nullopt;
+    return QString::fromUtf8(labels[g]);
+}
+
+QString ShortGradeLabel(int g) {
+    if (g < -2) return QStringLiteral("幼-");
+    if (g <= 0) return QStringLiteral("幼") + QString::number(g + 3);
+    if (g <= 6) return QStringLiteral("小") + QString::number(g);
+    if (g <= 9) return QStringLiteral("中") + QString::number(g - 6);
+    if (g <= 12) return QStringLiteral("高") + QString::number(g - 9);
+    return QStringLiteral("大+");
+}
+
+QStringList GradeFilterTexts() {
+    return {QStringLiteral("全学年"), QStringLiteral("中学生全体"), QStringLiteral("小学生全体"),
+            QStringLiteral("中３"),   QStringLiteral("中２"),       QStringLiteral("中１"),
+            QStringLiteral("小６"),   QStringLiteral("小５"),       QStringLiteral("小４"),
+            QStringLiteral("小３"),   QStringLiteral("小２"),       QStringLiteral("小１")};
+}
+
+bool NameListFilterKeeps(int g, const QString& f) {
+    if (f == QStringLiteral("全学年")) return true;
+    if (f == QStringLiteral("小学生全体")) return g >= 1 && g <= 6;
+    if (f == QStringLiteral("中学生全体")) return g >= 7 && g <= 9;
+    static const QString digits = QStringLiteral("１２３４５６");
+    if (f.size() == 2) {
+        const int d = int(digits.indexOf(f[1])) + 1;
+        if (d >= 1 && f[0] == u'小') return g == d;
+        if (d >= 1 && d <= 3 && f[0] == u'中') return g == d + 6;
+    }
+    return false;
+}
+
+QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
+
+QString TrimBlanks(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ') ++a;
+    while (b > a && s[b - 1] == u' ') --b;
+    return s.mid(a, b - a);
+}
+
+namespace {
+
+// A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
+// (a fraction is rounded half to even, as the original's integer conversion did).
+std::optional<int> int16Item(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!re.match(t).hasMatch()) return std::nullopt;
+    const double v = std::nearbyint(plat::Val(t));
+    if (v < -32768 || v > 32767) return std::nullopt;
+    return int(v);
+}
+
+// Right(blanks & n, width): a longer number loses its leading digits.
+QString rightAligned(std::int64_t n, int blanks, int width) {
+    return (QString(blanks, u' ') + QString::number(n)).right(width);
+}
+
+}  // namespace
+
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath) {
+    plat::ItemReader r;
+    if (!r.open(storedPath)) return std::nullopt;
+    std::vector<fw::RosterEntry> out;
+    while (!r.atEnd()) {
+        QString items[8];
+        for (auto& it : items) it = r.nextText();
+        const auto number = int16Item(items[0]);
+        const auto birth = int16Item(items[1]);
+        const auto s3 = int16Item(items[2]);
+        const auto s4 = int16Item(items[3]);
+        const auto status = int16Item(items[5]);
+        if (!number || !birth || !s3 || !s4 || !status) continue;
+        if (*number < 0 || *number > fw::MaxPupil) continue;
+        fw::RosterEntry e;
+        e.PupilNumber = *number;
+        e.BirthYear = *birth;
+        e.Spare3 = *s3;
+        e.Spare4 = *s4;
+        e.PupilName = Fit20(items[4]);
+        e.PupilStatus = *status;
+        e.SpareText7 = Fit20(items[6]);
+        e.SpareText8 = Fit20(items[7]);
+        out.push_back(e);
+    }
+    return out;
+}
+
+PupilFigures FiguresOf(int p) {
+    PupilFigures f;
+    const auto& st = fw::S().stats;
+    for (int l = 1; l <= fw::MaxLevel; ++l) {
+        f.todayRuns += st.TodayRuns(l, p);
+        f.todayPoints += st.TodayPoints(l, p);
+        f.totalRuns += st.TotalRuns(l, p);
+        f.totalPoints += st.TotalPoints(l, p);
+    }
+    return f;
+}
+
+QString TodayRunsText(std::int64_t n) {
+    return n == 0 ? QString(5, u' ') : rightAligned(n, 2, 3) + QStringLiteral("回");
+}
+QString TodayPointsText(std::int64_t n) {
+    return n == 0 ? QStringLiteral("  　") : rightAligned(n, 3, 4);
+}
+QString TotalRunsText(std::int64_t n) {
+    return n == 0 ? QStringLiteral("     　") : rightAligned(n, 6, 5) + QStringLiteral("回");
+}
+QString TotalPointsText(std::int64_t n) {
+    return n == 0 ? QString(7, u' ') : rightAligned(n, 6, 7);
+}
+
+std::optional<QString> NameListRow(int option, int g, const QString& name, const PupilFigures& f) {
+    QString a, b;
+    int width = 9;
+    switch (option) {
+    case 0: a = TodayRunsText(f.todayRuns); b = TotalRunsText(f.totalRuns); width = g <= 0 ? 11 : 9; break;
+    case 1: a = TodayPointsText(f.todayPoints); b = TotalPointsText(f.totalPoints); break;
+    case 2: a = TodayPointsText(f.todayPoints); b = TodayRunsText(f.todayRuns); width = g <= 0 ? 11 : 9; break;
+    case 3: a = TotalPointsText(f.totalPoints); b = TotalRunsText(f.totalRuns); width = g <= 0 ? 11 : 9; break;
+    default: return std::nullopt;
+    }
+    const QString part = ShortGradeLabel(g) + u' ' + TrimBlanks(name);
+    // A name too long for the column gets no padding; the row is still listed.
+    const QString pad(std::max<qsizetype>(0, width - part.size()), QChar(0x3000));
+    return part + pad + a + u'/' + b;
+}
+
+NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
+                       int schoolYear) {
+    auto& st = fw::S();
+    auto& ro = st.roster;
+    ro.SchoolYear = schoolYear;
+    if (ro.RosterRowToId.size() < std::size_t(fw::MaxPupil + 1)) ro.RosterRowToId.resize(fw::MaxPupil + 1);
+    NameList out;
+    int k = 0;
+    for (const fw::RosterEntry& e : entries) {
+        ++k;
+        if (ro.RosterEntries.size() <= std::size_t(k)) ro.RosterEntries.resize(k + 1);
+        if (ro.RosterRowToId.size() <= std::size_t(k)) ro.RosterRowToId.resize(k + 1);
+        ro.RosterEntries[k] = e;
+        int status = e.PupilStatus;
+        if (status == 2 && st.settings.ShowStatus2Pupils == 1) status = 0;
+        const int n = e.PupilNumber;
+        ro.RosterNames[n] = e.PupilName;
+        ro.RosterBirthYears[n] = e.BirthYear;
+        ro.RosterRowToId[k] = n;
+        const int g = SchoolGrade(schoolYear, e.BirthYear);
+        if (auto label = GradeLabel(g)) ro.RosterGradeLabels[n] = *label;
+        if (status != 0) {
+            --k;
+            continue;
+        }
+        const auto row = NameListRow(option, g, e.PupilName, FiguresOf(n));
+        if (!row) continue;
+        // Four digits in front so that the work list orders by birth year.
+        const QString year = QStringLiteral("%1").arg(std::clamp(e.BirthYear, 0, 9999), 4, 10, QChar(u'0'));
+        out.work << year + *row + u'*' + QString::number(n);
+    }
+    ro.PupilCount = k;
+    std::sort(out.work.begin(), out.work.end());
+    for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
+        const QString& w = out.work[i];
+        const int g = SchoolGrade(schoolYear, int(plat::Val(w.left(4))));
+        if (!NameListFilterKeeps(g, filterText)) continue;
+        // The number never holds a "*", so the last one ends the row whatever the name holds.
+        const qsizetype star = w.lastIndexOf(u'*');
+        out.rows << w.mid(4, star - 4);
+        out.tagged << w.mid(4);
+    }
+    return out;
+}
+
+int PupilNumberOfTagged(const QString& tagged) {
+    const qsizetype star = tagged.lastIndexOf(u'*');
+    return star < 0 ? 0 : int(plat::Val(tagged.mid(star + 1)));
+}
+
+}  // namespace practice

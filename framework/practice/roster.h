@@ -1,0 +1,68 @@
+// The class roster "新名簿.txt", school grades and the rows of the sign-in name list. No widgets here.
+#pragma once
+#include "framework/foundation/state.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace practice {
+
+// The school year: the calendar year, one less before the start month.
+int SchoolYearFor(const QDate& today, int startMonth);
+inline int SchoolGrade(int schoolYear, int birthYear) { return schoolYear - birthYear - 6; }
+
+// "幼３", "小１".."小６", "中１".."中３", "高１"; nullopt where the grade has no label.
+std::optional<QString> GradeLabel(int grade);
+// The two-character label of the name list: "幼-", "幼1".."幼3", "小1".."小6", "中1".."中3",
+// "高1".."高3", "大+".
+QString ShortGradeLabel(int grade);
+// The sign-in screen's grade filter: the twelve texts of its combo; any other text keeps no one.
+bool NameListFilterKeeps(int grade, const QString& filterText);
+
+// The texts of the sign-in screen's filter combo, in the order they are added.
+QStringList GradeFilterTexts();
+
+// Cut or padded with blanks on the right to 20 characters.
+QString Fit20(const QString& s);
+// Blanks (U+0020 only) removed at both ends; full-width blanks stay.
+QString TrimBlanks(const QString& s);
+
+// Reads the roster item by item. An entry whose pupil number is not a whole number in 0..5000, or
+// whose other numbers are not numbers, is passed over: it cannot index the pupil tables. nullopt when
+// the file cannot be read.
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath);
+
+// The four figures of a pupil's row: sums over levels 1..35 of the statistics.
+struct PupilFigures {
+    std::int64_t todayRuns = 0, todayPoints = 0, totalRuns = 0, totalPoints = 0;
+};
+PupilFigures FiguresOf(int pupil);
+
+QString TodayRunsText(std::int64_t sum);     // "  3回", 0: 5 blanks
+QString TodayPointsText(std::int64_t sum);   // " 120", 0: "  　"
+QString TotalRunsText(std::int64_t sum);     // "   12回", 0: "     　"
+QString TotalPointsText(std::int64_t sum);   // "   1234", 0: 7 blanks
+
+// The name list's text of one pupil under a figure option (0..3); nullopt for any other option.
+std::optional<QString> NameListRow(int option, int grade, const QString& name, const PupilFigures& f);
+
+// What a rebuild of the name list shows: the rows after the line "－－－－－－" and, parallel to them,
+// the row text with "*" and the pupil number.
+struct NameList {
+    QStringList work;    // the sorted work list: birth year, row, "*", pupil number
+    QStringList rows;    // List1 without its entry 0
+    QStringList tagged;  // List3
+};
+
+// Fills the roster tables from the entries (every entry; unlisted ones too) and builds the list for
+// the option and filter. Reads the statistics as they stand.
+NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
+                       int schoolYear);
+
+// The pupil number after the "*" of a List3 entry.
+int PupilNumberOfTagged(const QString& tagged);
+
+}  // namespace practice

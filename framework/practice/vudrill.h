@@ -1,0 +1,95 @@
+// The reduce-fractions drill of vu: a fraction to reduce in up to three steps, each typed as a new
+// denominator and numerator beside it.
+#pragma once
+#include "framework/practice/drillbase.h"
+
+#include <QPushButton>
+#include <array>
+#include <cstdint>
+
+namespace vu {
+
+// A short red stroke across the right part of a number, drawn from (x1, y1) to (x2, y2) in twips of
+// its parent.
+class StrikeLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit StrikeLine(QWidget* parent);
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+class MainFrm : public practice::DrillForm {
+    Q_OBJECT
+public:
+    MainFrm();
+
+    // Public methods every drill form carries.
+    void 終了();
+    void レベル別設定();
+    void スタート();
+    void 判定();
+    void 問題作成表示();
+    void 判定後処理();
+    void 初期設定();
+
+    // Shows the problem n/d and resets the boxes (step 4 on of the next problem); the generator's
+    // draw goes through here too.
+    void showProblem(int d, int n);
+
+    // Hidden buttons run as subroutines.
+    void Command1_Click();        // 初期化: clear the boxes
+    void Command2_Click();        // 問題作成: the generator
+    void Commandkakunin_Click();  // 確認: after a wrong answer
+
+    // The value of a box: its leading digits, 0 when none; saturates far above any answer.
+    static std::int64_t boxValue(const QString& text);
+
+    // ---- controls ------------------------------------------------------------------------------
+    QLabel* Label1 = nullptr;             // "vuしなさい"
+    QLabel* qLabel1 = nullptr;            // problem denominator
+    QLabel* qLabel2 = nullptr;            // problem numerator
+    plat::Shape* Shape1 = nullptr;        // its bar
+    std::array<QLabel*, 21> lblBunsuuIn{};   // 1..6 answer boxes, 19 and 20 in the worked solution
+    QLabel* Label2_0 = nullptr;           // Label2(0): hidden, holds the box colour
+    std::array<StrikeLine*, 9> Line1{};   // 1..8
+    plat::PictureBox* Picture1 = nullptr; // the worked solution
+    QLabel* Label4 = nullptr;             // d in the worked solution
+    QLabel* Label5 = nullptr;             // n in the worked solution
+    plat::Shape* Shape2 = nullptr;
+    QLabel* inputLabel = nullptr;         // "どちらも" & g & "でわって"
+    QLabel* Label3 = nullptr;             // warnings
+    QLabel* Commandkakunin2 = nullptr;    // "+" twice
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Commandkakunin = nullptr;
+
+    // ---- form variables -------------------------------------------------------------------------
+    int ProblemDenominator = 0, ProblemNumerator = 0, ProblemGcd = 0;
+    int ReducedDenominator = 0, ReducedNumerator = 0;
+    int PreviousDenominator = 0;
+    int CurrentDenominator = 0;
+    int AnswerBoxCount = 6;
+    int CurrentBox = 1;
+    QString TypedText;
+    double CorrectAnswer = 0;
+
+    void Load() override;
+    void Activate() override;
+    bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override { return false; }
+    bool KeyPress(QChar ch) override;
+
+protected:
+    void acknowledge() override { Commandkakunin_Click(); }
+
+private:
+    bool refused_ = false;   // the level could not be started
+    void placeStrikeLine(int k, QLabel* target, int heightForSlant);
+    void setBoxActive(int box, bool active);
+    void openNextBox();
+    void checkDenominator(std::int64_t v);
+    void judgePair();
+    void showWrong();
+};
+
+}  // namespace vu

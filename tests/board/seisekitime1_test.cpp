@@ -1,0 +1,371 @@
+// The level board driven as a pupil or the teacher drives it.
+#include "framework/board/seisekitime1.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/screens.h"
+#include "platform/text.h"
+#include "programs/FracSub1/identity.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/results_support.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen that only shows that it was opened.
+class Stand : public plat::Form {
+public:
+    explicit Stand(const QString& name) : plat::Form(name) {}
+};
+void stand(const QString& name) {
+    plat::registerForm(name, [name] { return new Stand(name); });
+}
+
+class Board : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+    fw::State& st = fw::S();
+
+    // An installation of `levels` levels (criteria: pass time 60, 3 runs / 30 points, level 1
+    // blocked after 5 runs today) with 山田 (1) signed in five minutes ago.
+    void install(int levels, void (*installProgram)() = &programs::vu::install) {
+        inst.writeStandardSetup();
+        QList<QList<double>> criteria;
+        for (int i = 1; i <= levels; ++i) criteria << QList<double>{60, 120, 30, 3, 1, i == 1 ? 5.0 : 0.0, 0, 7, 1};
+        inst.writeCriteria(criteria);
+        tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+        installProgram();
+        fw::program().singleInstance = false;   // other copies may be running beside the tests
+        stand(QStringLiteral("MainFrm"));
+        stand(QStringLiteral("FrmData"));
+        stand(QStringLiteral("FrmTimeData"));
+        fw::LoadStartupData();
+        auto& id = st.identity;
+        id.LevelCount = levels;
+        id.LastLevel = levels;
+        for (int i = 1; i <= levels; ++i) {
+            id.LevelNames[i] = QStringLiteral("レベル%1").arg(i);
+            id.LevelKind[i] = 1;
+        }
+        signIn(1, QStringLiteral("山田　太郎"), QStringLiteral("小４"));
+    }
+    void signIn(int pupil, const QString& name, const QString& grade) {
+        st.pupil.CurrentPupil = pupil;
+        st.pupil.CurrentPupilName = name.leftJustified(20, u' ');
+        st.pupil.CurrentPupilGrade = grade;
+        st.pupil.PupilStartTimer = plat::secondsSinceMidnight() - 5 * 60 - 30;
+    }
+    void runs(int level, int count, int seconds = 30) {
+        QList<fw::ResultRecord> records;
+        for (int i = 0; i < count; ++i) records << tsupport::resultRecord(plat::today(), 1, level, seconds);
+        tsupport::appendResults(inst.resultsFile(), records);
+    }
+    board::seisekitime1* show() {
+        fw::ComputeResultStatistics();   // as sign-in and the result screen leave them
+        plat::showForm(QStringLiteral("seisekitime1"));
+        return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    }
+    static void reopen() {
+        plat::unloadForm(QStringLiteral("seisekitime1"));
+        plat::doEvents();
+    }
+    static void press(board::seisekitime1* b, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, key, mods);
+    }
+    static bool shown(const char* form) { return plat::loadedFormNames().contains(QString::fromUtf8(form)); }
+    QString settings() const { return inst.common + QStringLiteral("共通データ.txt"); }
+};
+
+TEST_F(Board, ColumnsFillTheBoardFor3To5Levels) {
+    struct Case { int levels, width; bool scroll; };
+    for (const Case c : {Case{3, 4864, false}, Case{4, 3648, false}, Case{5, 3456, true}}) {
+        plat::unloadAllForms();
+        plat::doEvents();
+        install(c.levels);
+        board::seisekitime1* b = show();
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(int(b->List5.size()), c.levels + 1);
+        EXPECT_EQ(b->HScroll1->isVisible(), c.scroll) << c.levels;
+        for (int i = 1; i <= c.levels; ++i) {
+            const int x = int(std::lround(307.2 + (i - 1) * c.width));
+            EXPECT_EQ(b->twips(b->List5[i]), QRect(x, 3521, c.width, 6690)) << c.levels << " " << i;
+            EXPECT_EQ(b->twips(b->Label1[i]).topLeft(), QPoint(x, 1751));
+            EXPECT_NEAR(b->twips(b->Label3[i]).x(), x + 0.2 * c.width, 1);
+            EXPECT_EQ(b->twips(b->Command4[i]), QRect(x, 2171, c.width, 450));
+            EXPECT_EQ(b->twips(b->Label9[i]).y(), 2621);
+            EXPECT_EQ(b->twips(b->Label15[i]), QRect(x + c.width / 2, 2921, c.width / 2, 300));
+            EXPECT_EQ(b->twips(b->Label8[i]).y(), 3221);
+            EXPECT_EQ(b->twips(b->Label7[i]).y(), 10211);
+            EXPECT_EQ(b->Command4[i]->text(), QStringLiteral("ｽﾀｰﾄ(&%1)").arg(i));
+            EXPECT_EQ(b->Label3[i]->text(), QStringLiteral("レベル%1").arg(i));
+        }
+        if (c.scroll) {
+            EXPECT_EQ(b->HScroll1->minimum(), 1);
+            EXPECT_EQ(b->HScroll1->maximum(), 2);
+        }
+    }
+}
+
+TEST_F(Board, PagingSurvivesTheNextShowing) {
+    install(5);
+    board::seisekitime1* b = show();
+    b->HScroll1->setValue(2);
+    EXPECT_EQ(st.board.BoardScrollPos, 2);
+    EXPECT_EQ(b->twips(b->List5[2]).x(), 307);
+    EXPECT_EQ(b->twips(b->List5[1]).x(), 15360);   // paged off, moved past the right edge
+    EXPECT_EQ(b->twips(b->Label15[5]).x(), 307 + 3 * 3456 + 1728);
+
+    press(b, Qt::Key_2);   // a run, then the board anew
+    EXPECT_EQ(st.run.SelectedLevel, 2);
+    reopen();
+    b = show();
+    EXPECT_EQ(b->HScroll1->value(), 2);
+    EXPECT_EQ(b->twips(b->List5[2]).x(), 307);
+
+    st.board.BoardScrollPos = 7;   // beyond the last page
+    reopen();
+    b = show();
+    EXPECT_EQ(b->HScroll1->value(), 1);
+    EXPECT_EQ(st.board.BoardScrollPos, 1);
+    EXPECT_EQ(b->twips(b->List5[1]).x(), 307);
+}
+
+TEST_F(Board, LabelsOfThePupilAndTheLevels) {
+    install(3);
+    st.criteria.ClearPoints[2] = 9999;
+    st.criteria.PassTime[2] = 40;
+    st.identity.LevelKind[3] = 0;
+    runs(1, 2);   // 11 points each
+    board::seisekitime1* b = show();
+    EXPECT_EQ(b->Label7[1]->text(), QStringLiteral("目標=60秒 3回/30点(×1)"));
+    EXPECT_EQ(b->Label7[2]->text(), QStringLiteral("目標=40秒 --------"));
+    EXPECT_EQ(b->Label7[3]->text(), QStringLiteral("◎=60点以上"));
+    EXPECT_EQ(b->Label8[1]->text(), QStringLiteral("最近7日=2回 / 22点"));
+    EXPECT_EQ(b->Label14[1]->text(), QStringLiteral("2回/22点"));
+    EXPECT_EQ(b->Label15[1]->text(), QStringLiteral("2回/22点"));
+    EXPECT_EQ(b->Label14[2]->text(), QStringLiteral("-----"));
+    EXPECT_EQ(b->Label15[2]->text(), QStringLiteral("------"));
+    EXPECT_EQ(b->Label12->text(), QStringLiteral("小４ 山田　太郎"));
+    EXPECT_EQ(b->Label13->text(), QStringLiteral("テスト小学校:1"));
+    EXPECT_EQ(b->Label11->text(), QStringLiteral("vu"));
+    EXPECT_EQ(b->Label17->text(), QStringLiteral("起動後5分"));
+    EXPECT_EQ(b->Label18->text(), QStringLiteral("本日総回数＝2回"));
+    EXPECT_EQ(st.board.TodayRunsAllLevels, 2);
+    EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("累計順"));
+    EXPECT_TRUE(b->Option1[1]->isChecked());
+    EXPECT_TRUE(b->Option2[1]->isChecked());
+    EXPECT_EQ(st.board.RankValueKind, 2);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今まで順位）"));
+    EXPECT_FALSE(b->Picture2->isVisible());
+    EXPECT_FALSE(b->Picture6->isVisible());
+    EXPECT_TRUE(b->List5[1]->isVisible());
+    EXPECT_EQ(st.board.BoardReady, 1);
+}
+
+TEST_F(Board, PracticeLevelShowsOnlyItsHead) {
+    install(3);
+    st.identity.LevelNames[2] = QStringLiteral("レベル２練習");
+    board::seisekitime1* b = show();
+    for (QWidget* w : std::initializer_list<QWidget*>{b->List5[2], b->Label7[2], b->Label8[2], b->Label9[2],
+                                                      b->Label10[2], b->Label14[2], b->Label15[2]})
+        EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName());
+    EXPECT_TRUE(b->Label1[2]->isVisible());
+    EXPECT_TRUE(b->Label3[2]->isVisible());
+    EXPECT_TRUE(b->Command4[2]->isEnabled());
+    EXPECT_EQ(st.criteria.PassTime[2], 600);
+    EXPECT_EQ(st.criteria.PassLineTime[2], 600);
+    EXPECT_EQ(st.criteria.PassTime[1], 60);
+}
+
+TEST_F(Board, KeysStartLevelsAndGoBack) {
+    install(3);
+    board::seisekitime1* b = show();
+    press(b, Qt::Key_A);                       // "a" is level 10
+    press(b, Qt::Key_A, Qt::ShiftModifier);    // a capital never starts a level
+    press(b, Qt::Key_4);
+    EXPECT_FALSE(shown("MainFrm"));
+
+    st.board.BoardReady = 0;                   // while the board is being drawn
+    press(b, Qt::Key_1);
+    EXPECT_FALSE(shown("MainFrm"));
+    st.board.BoardReady = 1;
+
+    press(b, Qt::Key_3);
+    EXPECT_TRUE(shown("MainFrm"));
+    EXPECT_EQ(st.run.SelectedLevel, 3);
+    EXPECT_EQ(st.board.BoardReady, 0);
+    EXPECT_TRUE(b->Picture2->isVisible());     // the wait panel until the drill closes the board
+
+    plat::unloadAllForms();
+    plat::doEvents();
+    b = show();
+    b->Command1->setEnabled(false);            // as while a listing is drawn
+    press(b, Qt::Key_0);
+    EXPECT_FALSE(shown("namesel"));
+    b->Command1->setEnabled(true);
+    press(b, Qt::Key_0);
+    plat::doEvents();
+    EXPECT_TRUE(shown("namesel"));
+    EXPECT_FALSE(shown("seisekitime1"));
+}
+
+TEST_F(Board, OverPractisedLevelIsBlocked) {
+    install(3);
+    runs(1, 4);
+    board::seisekitime1* b = show();
+    EXPECT_TRUE(b->Command4[1]->isEnabled());
+    EXPECT_FALSE(b->Text1[1]->isVisible());
+
+    runs(1, 1);   // the fifth run today
+    reopen();
+    b = show();
+    EXPECT_FALSE(b->Command4[1]->isEnabled());
+    EXPECT_TRUE(b->Text1[1]->isVisible());
+    EXPECT_EQ(b->Text1[1]->text(), QStringLiteral("やりすぎ禁止"));
+    EXPECT_TRUE(b->Command4[2]->isEnabled());
+    EXPECT_TRUE(b->Command4[3]->isEnabled());
+    press(b, Qt::Key_1);
+    QTest::mouseClick(b->Label3[1], Qt::LeftButton);
+    EXPECT_FALSE(shown("MainFrm"));
+    b->Command28Click(1);   // the practice button has no enabled test
+    EXPECT_TRUE(shown("MainFrm"));
+    EXPECT_EQ(st.run.SelectedLevel, 1);
+
+    // Clearing the last level (3 runs, 30 points) lifts the block.
+    runs(3, 3, 5);
+    plat::unloadAllForms();
+    plat::doEvents();
+    b = show();
+    EXPECT_EQ(st.board.LastLevelCleared, 1);
+    EXPECT_TRUE(b->Command4[1]->isEnabled());
+    EXPECT_FALSE(b->Text1[1]->isVisible());
+}
+
+TEST_F(Board, LevelNameStartsARunWithoutTheWaitPanel) {
+    install(3);
+    board::seisekitime1* b = show();
+    QTest::mouseClick(b->Label3[2], Qt::LeftButton);
+    EXPECT_TRUE(shown("MainFrm"));
+    EXPECT_EQ(st.run.SelectedLevel, 2);
+    EXPECT_FALSE(shown("seisekitime1"));
+    EXPECT_EQ(st.board.BoardReady, 1);
+}
+
+TEST_F(Board, TeacherButtonsFollowTheName) {
+    install(3);
+    struct Case { const char* name; bool dataPanel; };
+    for (const Case c : {Case{" 師匠", true}, Case{"師匠 ", true}, Case{"大師匠", false}, Case{"山田　太郎", false}}) {
+        signIn(99, QString::fromUtf8(c.name), QString());
+        board::seisekitime1* b = show();
+        EXPECT_EQ(b->Command8->isVisible(), c.dataPanel) << c.name;
+        EXPECT_FALSE(b->Command27->isVisible()) << c.name;   // printing is off in every program
+        reopen();
+    }
+}
+
+TEST_F(Board, KeyFileLockGuardsTheEditors) {
+    install(3);
+    inst.writeCommon(QStringLiteral("01234テスト塾"), 4, 0, inst.root + QStringLiteral("鍵"));
+    fw::LoadStartupData();
+    signIn(99, QStringLiteral("師匠"), QString());
+    const QByteArray before = tsupport::Installation::readBytes(settings());
+    board::seisekitime1* b = show();
+    QTest::mouseClick(b->Command8, Qt::LeftButton);
+    EXPECT_TRUE(b->Picture7->isVisible());
+    EXPECT_EQ(b->Text2->text(), inst.root + QStringLiteral("鍵"));
+
+    // No key file: a message, no editor, nothing written.
+    QTest::mouseClick(b->Command10[0], Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_FALSE(shown("FrmData"));
+    EXPECT_EQ(tsupport::Installation::readBytes(settings()), before);
+
+    // While the panel is up, typing a folder never starts a level or leaves the board.
+    b->Text2->setFocus();
+    press(b, Qt::Key_1);
+    press(b, Qt::Key_0);
+    EXPECT_FALSE(shown("MainFrm"));
+    EXPECT_TRUE(shown("seisekitime1"));
+
+    // The key file in the same folder: the editor opens, the settings stay byte for byte.
+    QDir().mkpath(inst.root + QStringLiteral("鍵"));
+    tsupport::Installation::writeBytes(inst.root + QStringLiteral("鍵/doorfob.txt"), "key");
+    b->Text2->setText(inst.root + QStringLiteral("鍵"));
+    QTest::mouseClick(b->Command10[1], Qt::LeftButton);
+    EXPECT_TRUE(shown("FrmTimeData"));
+    EXPECT_FALSE(shown("seisekitime1"));
+    EXPECT_EQ(tsupport::Installation::readBytes(settings()), before);
+
+    // A new folder holding the key file is written into the settings.
+    plat::unloadAllForms();
+    plat::doEvents();
+    QDir().mkpath(inst.root + QStringLiteral("USB"));
+    tsupport::Installation::writeBytes(inst.root + QStringLiteral("USB/DOORFOB.TXT"), "key");
+    b = show();
+    QTest::mouseClick(b->Command8, Qt::LeftButton);
+    b->Text2->setText(inst.root + QStringLiteral("USB"));
+    QTest::mouseClick(b->Command10[0], Qt::LeftButton);
+    EXPECT_TRUE(shown("FrmData"));
+    const QStringList lines = plat::fromCp932(tsupport::Installation::readBytes(settings())).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[1], QStringLiteral("\"01234テスト塾\""));
+    EXPECT_EQ(lines[4], plat::quoted(inst.root + QStringLiteral("USB")));
+}
+
+TEST_F(Board, CourseStepChoosesTheOnlyLevel) {
+    install(7);
+    auto& c = st.course;
+    st.settings.CourseMode = 1;
+    c.CourseLength = 3;
+    c.CourseMaxLaps = 1;
+    c.StepLevelTable[1] = 5;
+    c.StepPassTable[1] = 2;
+    c.StepLevelTable[2] = 6;
+    c.StepLevelTable[3] = 2;
+    // Pupil 1 at step 1 of lap 0; record 1 of the position file.
+    tsupport::Installation::writeBytes(inst.data + QStringLiteral("ステップ.dat"), QByteArray("\x01\0\0\0\0\0\0\0", 8));
+    board::seisekitime1* b = show();
+    EXPECT_TRUE(b->Picture8->isVisible());
+    EXPECT_EQ(b->Label24->text(), QStringLiteral("レベル5をやりなさい"));
+    EXPECT_EQ(b->List1->count(), 3);
+    EXPECT_EQ(b->HScroll1->value(), 3);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(b->Command4[i]->isEnabled(), i == 5) << i;
+    QTest::mouseClick(b->Command11, Qt::LeftButton);
+    EXPECT_EQ(st.run.SelectedLevel, 5);
+
+    // All laps done: the finished panel, and every level free.
+    tsupport::Installation::writeBytes(inst.data + QStringLiteral("ステップ.dat"), QByteArray("\x01\0\0\0\0\0\x01\0", 8));
+    plat::unloadAllForms();
+    plat::doEvents();
+    b = show();
+    EXPECT_EQ(c.CourseFinished, 1);
+    EXPECT_FALSE(b->Picture8->isVisible());
+    EXPECT_TRUE(b->Picture10->isVisible());
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(b->Command4[i]->isEnabled()) << i;
+}
+
+TEST_F(Board, SubtractionTeacherPanelHasNoLock) {
+    install(3, &programs::FracSub1::install);
+    signIn(99, QStringLiteral("師匠"), QString());
+    const QByteArray before = tsupport::Installation::readBytes(settings());
+    board::seisekitime1* b = show();
+    QTest::mouseClick(b->Command8, Qt::LeftButton);
+    EXPECT_TRUE(b->Picture7->isVisible());
+    EXPECT_FALSE(b->Text2->isVisible());
+    EXPECT_EQ(b->twips(b->Command10[1]).topLeft(), QPoint(720, 2205));
+    QTest::mouseClick(b->Command10[1], Qt::LeftButton);
+    EXPECT_TRUE(shown("FrmTimeData"));
+    EXPECT_FALSE(shown("seisekitime1"));
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(tsupport::Installation::readBytes(settings()), before);
+}
+
+}  // namespace

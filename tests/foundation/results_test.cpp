@@ -1,0 +1,368 @@
+// The results file: record bytes, the append under the lock, the loader's window, skips and waits.
+#include "framework/foundation/results.h"
+#include "framework/foundation/state.h"
+#include "tests/support/install.h"
+#include "tests/support/results_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tsupport::resultRecord;
+
+namespace {
+
+const QDate Today(2026, 6, 15);   // the fake clock's day
+
+class ResultsFile : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+    QString file;
+    fw::State& st = fw::S();
+
+    void SetUp() override {
+        env.clock.autoStepMs = 1;
+        st.folders.DataFolder = inst.data;
+        st.settings.SiteCode = QStringLiteral("12345");
+        file = inst.resultsFile();
+    }
+    QByteArray bytes() const { return tsupport::Installation::readBytes(file); }
+};
+
+TEST(ResultRecordBytes, LayoutIsTheStoredOne) {
+    fw::ResultRecord r;
+    r.RunDate = 46188;
+    r.RunTimeOfDay = 0.5;
+    r.PupilNumber = 258;
+    r.Level = -2;
+    r.ResultSeconds = 99999;
+    r.SiteCode = QStringLiteral("12");
+    const QByteArray b = fw::encodeResultRecord(r);
+    EXPECT_EQ(b.toHex(), QByteArray("00000000808de640"
+                                    "000000000000e03f"
+                                    "0201"
+                                    "feff"
+                                    "9f860100"
+                                    "3132202020"
+                                    "2020202020"
+                                    "3020202020"
+                                    "0000000000"));
+
+    const fw::ResultRecord back = fw::decodeResultRecord(b.constData());
+    EXPECT_EQ(back.RunDate, 46188);
+    EXPECT_EQ(back.RunTimeOfDay, 0.5);
+    EXPECT_EQ(back.PupilNumber, 258);
+    EXPECT_EQ(back.Level, -2);
+    EXPECT_EQ(back.ResultSeconds, 99999);
+    EXPECT_EQ(fw::encodeResultRecord(back), b);
+}
+
+TEST(ResultRecordBytes, SiteCodeIsCutOrPaddedToFiveBytes) {
+    const struct { const char* site; const char* hex; } cases[] = {
+        {"", "2020202020"},
+        {"12", "3132202020"},
+        {"1234567", "3132333435"},
+        {"ab漢字", "61628abf20"},   // a double-byte character is never split
+    };
+    for (const auto& c : cases) {
+        fw::ResultRecord r;
+        r.SiteCode = QString::fromUtf8(c.site);
+        EXPECT_EQ(fw::encodeResultRecord(r).mid(24, 5).toHex(), QByteArray(c.hex)) << c.site;
+    }
+}
+
+TEST_F(ResultsFile, AppendWritesTheRunOverAPartialLastRecord) {
+    const QList<fw::ResultRecord> before{resultRecord(Today.addDays(-1), 1, 1, 40),
+                                         resultRecord(Today.addDays(-1), 2, 1, 41)};
+    tsupport::writeResults(file, before);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(17, '\x7f'));   // a record torn by a crash
+    f.close();
+
+    st.pupil.CurrentPupil = 12;
+    st.run.SelectedLevel = 3;
+    st.run.ResultTime = 57;
+    fw::AppendResultRecord();
+
+    const QByteArray all = bytes();
+    ASSERT_EQ(all.size(), 3 * 44);
+    EXPECT_EQ(all.left(44), fw::encodeResultRecord(before[0]));
+    EXPECT_EQ(all.mid(44, 44), fw::encodeResultRecord(before[1]));
+    const fw::ResultRecord r = fw::decodeResultRecord(all.constData() + 88);
+    EXPECT_EQ(r.RunDate, 46188);                      // today, no fraction
+    EXPECT_DOUBLE_EQ(r.RunTimeOfDay, 10.0 / 24.0);    // the clock's 10:00
+    EXPECT_EQ(r.PupilNumber, 12);
+    EXPECT_EQ(r.Level, 3);
+    EXPECT_EQ(r.ResultSeconds, 57);
+    EXPECT_EQ(all.mid(88 + 24, 20), QByteArray("12345     0    \0\0\0\0\0", 20));
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+TEST_F(ResultsFile, FailedAppendIsNeverTakenForARecordedRun) {
+    const struct { int retryMode; const char* text; const char* title; } cases[] = {
+        {0, "成績を記録できませんでした。（76 パスが見つかりません。）", "注意"},
+        {1, "成績ランダムファイル記録パスが見つかりません。", ""},
+    };
+    st.folders.DataFolder = inst.data + QStringLiteral("gone/");
+    for (const auto& c : cases) {
+        env.boxes.shown.clear();
+        st.settings.ErrorRetryMode = c.retryMode;
+        EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(env.boxes.shown[0].title, QString::fromUtf8(c.title));
+    }
+}
+
+TEST_F(ResultsFile, NewFileIsCreatedEmptyAndLoadsNothing) {
+    ASSERT_FALSE(QFile::exists(file));
+    fw::LoadResultRecords();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(st.records.RecordCount, 0);
+    for (int L = 1; L <= fw::MaxLevel; ++L) {
+        EXPECT_EQ(st.records.LevelBestTimes[L], 99999);
+        EXPECT_EQ(st.records.BestTimes(L, 1), 99999);
+        EXPECT_EQ(st.records.BestTimes(L, fw::MaxPupil), 99999);
+    }
+    EXPECT_EQ(st.records.BestTimes(0, 1), 0);   // row 0 holds no best time
+    EXPECT_EQ(st.records.BestTimes(1, 0), 0);   // nor column 0
+}
+
+TEST_F(ResultsFile, WindowOfTheNewest20000LeavesOutRecordOne) {
+    QList<fw::ResultRecord> recs{resultRecord(Today, 7, 2, 3)};
+    for (int i = 0; i < 20000; ++i) recs << resultRecord(Today, 1, 1, 100 + i % 50);
+    tsupport::writeResults(file, recs);
+
+    fw::LoadResultRecords();
+    EXPECT_EQ(st.records.RecordCount, 20000);
+    EXPECT_EQ(st.records.RecordTimeCache[1], 100);   // record 2
+    EXPECT_EQ(st.records.RecordTimeCache[20000], 100 + 19999 % 50);
+    EXPECT_EQ(st.records.BestTimes(2, 7), 99999);    // record 1 is not read
+    EXPECT_EQ(st.records.LevelBestTimes[2], 99999);
+    EXPECT_EQ(st.records.LevelBestTimes[1], 100);
+}
+
+// Fifty million records (2.2 GB, sparse): record numbers and offsets beyond 32 bits of bytes.
+TEST_F(ResultsFile, HugeFileLoadsItsNewestWindowAndAppendsAfterIt) {
+    const qint64 n = 50'000'000;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(n * 44 + 30));   // ends with a partial record
+        ASSERT_TRUE(f.seek((n - 20000) * 44));
+        for (int j = 1; j <= 20000; ++j) f.write(fw::encodeResultRecord(resultRecord(Today, j % 2000 + 1, 1, j)));
+    }
+    fw::LoadResultRecords();
+    EXPECT_EQ(st.records.RecordCount, 20000);
+    EXPECT_EQ(st.records.RecordTimeCache[1], 1);
+    EXPECT_EQ(st.records.RecordTimeCache[20000], 20000);
+    EXPECT_EQ(st.records.BestTimes(1, 2), 1);
+    EXPECT_EQ(st.records.LevelBestTimes[1], 1);
+
+    st.pupil.CurrentPupil = 5;
+    st.run.SelectedLevel = 2;
+    st.run.ResultTime = 77;
+    fw::AppendResultRecord();
+    QFile f(file);
+    ASSERT_EQ(f.size(), (n + 1) * 44);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.seek(n * 44));
+    const fw::ResultRecord r = fw::decodeResultRecord(f.read(44).constData());
+    EXPECT_EQ(r.PupilNumber, 5);
+    EXPECT_EQ(r.ResultSeconds, 77);
+    f.close();
+    QFile::remove(file);
+}
+
+TEST_F(ResultsFile, OddRecordsAreKeptOutOfTheCacheAndDamagedOnesCountNowhere) {
+    const QDate d = Today.addDays(-2);
+    fw::ResultRecord negativeDate = resultRecord(d, 2, 1, 20);
+    negativeDate.RunDate = -3;
+    const QList<fw::ResultRecord> recs{
+        resultRecord(d, 1, 1, 50),       // cached
+        resultRecord(d, 1, 0, 10),       // level 0: not cached, no best time
+        resultRecord(d, 0, 1, 10),       // pupil 0: likewise
+        negativeDate,                    // not cached, but its best time counts
+        resultRecord(d, 1, 36, 5),       // damaged: beyond the tables
+        resultRecord(d, 5001, 1, 5),
+        resultRecord(d, -1, 1, 5),
+        resultRecord(d, 1, -3, 5),
+        resultRecord(d, 1500, 1, 7),     // best time, but no level best (pupils 1..1000 only)
+        resultRecord(d, 1, 1, 99999),    // a time-out changes no best time
+    };
+    tsupport::writeResults(file, recs);
+    const QByteArray before = bytes();
+
+    fw::LoadResultRecords();
+    const auto& rc = st.records;
+    ASSERT_EQ(rc.RecordCount, 3);
+    EXPECT_EQ(rc.RecordTimeCache[1], 50);
+    EXPECT_EQ(rc.RecordPupils[2], 1500);
+    EXPECT_EQ(rc.RecordTimeCache[3], 99999);
+    EXPECT_EQ(rc.RecordDates[3], plat::toOaDate(d));
+    EXPECT_EQ(rc.BestTimes(1, 1), 50);
+    EXPECT_EQ(rc.BestTimes(1, 2), 20);
+    EXPECT_EQ(rc.BestTimes(1, 1500), 7);
+    EXPECT_EQ(rc.BestTimes(0, 1), 0);
+    EXPECT_EQ(rc.BestTimes(1, 0), 0);
+    EXPECT_EQ(rc.LevelBestTimes[1], 20);
+    EXPECT_EQ(rc.ResultRecordBuffer.ResultSeconds, 99999);   // the last record read
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(bytes(), before);   // nothing is mended in the file
+}
+
+TEST_F(ResultsFile, BestTimesComeFromTheFileAloneAtEachLoad) {
+    tsupport::writeResults(file, {resultRecord(Today, 1, 1, 30), resultRecord(Today, 2, 3, 40)});
+    fw::LoadResultRecords();
+    fw::SetBestTime(1, 3, 20);   // as after a run
+    ASSERT_EQ(st.records.BestTimes(1, 1), 30);
+
+    // The record editor removed records meanwhile.
+    tsupport::writeResults(file, {resultRecord(Today, 2, 1, 50)});
+    fw::LoadResultRecords();
+    EXPECT_EQ(st.records.BestTimes(1, 1), 99999);
+    EXPECT_EQ(st.records.BestTimes(1, 3), 99999);
+    EXPECT_EQ(st.records.BestTimes(3, 2), 99999);
+    EXPECT_EQ(st.records.BestTimes(1, 2), 50);
+    EXPECT_EQ(st.records.LevelBestTimes[1], 50);
+    EXPECT_EQ(st.records.LevelBestTimes[3], 99999);
+}
+
+TEST_F(ResultsFile, MissingDataFolderEndsTheProgramAtOnce) {
+    st.folders.DataFolder = inst.data + QStringLiteral("gone/");
+    const std::int64_t start = env.clock.tick;
+    EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_TRUE(env.boxes.shown[0].text.startsWith(QStringLiteral("成績ランダムファイル表示3")))
+        << env.boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(env.boxes.shown[0].text.endsWith(QStringLiteral("line3")));
+    EXPECT_TRUE(env.boxes.shown[0].title.isEmpty());
+    EXPECT_LT(env.clock.tick - start, 1000);
+}
+
+// A results file that cannot be reached although its folder is there (a link into a vanished share).
+TEST_F(ResultsFile, MissingFileIsTriedFourTimesFiveSecondsApart) {
+    ASSERT_TRUE(QFile::link(inst.root + QStringLiteral("share/成績.dat"), file));
+    const std::int64_t start = env.clock.tick;
+    EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("ファイルがありません3ファイルが見つかりません。53"));
+    EXPECT_GE(env.clock.tick - start, 20000);
+}
+
+TEST_F(ResultsFile, FileThatComesBackDuringTheWaitIsLoaded) {
+    ASSERT_TRUE(QFile::link(inst.root + QStringLiteral("share/成績.dat"), file));
+    QTimer::singleShot(0, [this] {
+        QFile::remove(file);
+        tsupport::writeResults(file, {resultRecord(Today, 4, 2, 33)});
+    });
+    const std::int64_t start = env.clock.tick;
+    fw::LoadResultRecords();
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(st.records.RecordCount, 1);
+    EXPECT_EQ(st.records.BestTimes(2, 4), 33);
+    EXPECT_GE(env.clock.tick - start, 5000);
+    EXPECT_LT(env.clock.tick - start, 10000);
+}
+
+// Another program is appending: the loader waits a second at a time, keeping the screen alive.
+TEST_F(ResultsFile, LoaderWaitsWhileAnotherProgramAppends) {
+    tsupport::writeResults(file, {resultRecord(Today, 3, 1, 44)});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLKW, &fl) != 0) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        usleep(300 * 1000);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const std::int64_t start = env.clock.tick;
+    fw::LoadResultRecords();
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(env.clock.tick - start, 1000);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(st.records.BestTimes(1, 3), 44);
+}
+
+// ---- several programs appending at the same moment ---------------------------------------------
+
+constexpr int Appenders = 6;
+constexpr int AppendsEach = 100;
+
+// Run in a child process by the test below; does nothing on its own.
+TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
+    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    tsupport::TestEnv env;
+    fw::S().folders.DataFolder = dir;
+    fw::S().settings.SiteCode = QStringLiteral("12345");
+    fw::S().pupil.CurrentPupil = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
+    fw::S().run.SelectedLevel = 1;
+    while (!QFile::exists(dir + QStringLiteral("go"))) usleep(1000);
+    for (int seq = 1; seq <= AppendsEach; ++seq) {
+        fw::S().run.ResultTime = seq;
+        fw::AppendResultRecord();
+    }
+}
+
+TEST_F(ResultsFile, ConcurrentAppendsArriveWholeOnceEach) {
+    std::vector<std::unique_ptr<QProcess>> kids;
+    for (int id = 1; id <= Appenders; ++id) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("RESULTS_CHILD_DIR"), inst.data);
+        e.insert(QStringLiteral("RESULTS_CHILD_ID"), QString::number(id));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(e);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=ResultsAppendChild.DISABLED_AppendsItsShare")});
+        ASSERT_TRUE(p->waitForStarted());
+        kids.push_back(std::move(p));
+    }
+    tsupport::Installation::writeBytes(inst.data + QStringLiteral("go"), "go");
+    for (auto& p : kids) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+
+    ASSERT_EQ(bytes().size(), Appenders * AppendsEach * 44);
+    std::vector<int> last(Appenders + 1, 0);
+    std::set<std::pair<int, int>> seen;
+    for (const auto& r : tsupport::readResults(file)) {
+        ASSERT_GE(r.PupilNumber, 1);
+        ASSERT_LE(r.PupilNumber, Appenders);
+        EXPECT_EQ(r.Level, 1);
+        EXPECT_EQ(r.RunDate, 46188);
+        EXPECT_EQ(fw::encodeResultRecord(r).mid(24), QByteArray("12345     0    \0\0\0\0\0", 20));
+        EXPECT_TRUE(seen.insert({r.PupilNumber, r.ResultSeconds}).second) << "twice: " << r.PupilNumber;
+        EXPECT_GT(r.ResultSeconds, last[r.PupilNumber]);   // each program's records in its order
+        last[r.PupilNumber] = r.ResultSeconds;
+    }
+    EXPECT_EQ(seen.size(), std::size_t(Appenders * AppendsEach));
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// Start-up: folders, the path file, the common settings, the criteria file, the splash and the
+// version box.
+#include "framework/foundation/startforms.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tests/support/install.h"
+#include "tests/support/platform_print.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using fw::S;
+
+// Every file and folder under root with its size and time, to see that nothing was written.
+QStringList snapshot(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        out << fi.filePath() + QStringLiteral(" %1 %2").arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
+}
+
+class StubForm : public plat::Form {
+public:
+    explicit StubForm(const QString& n) : plat::Form(n) {}
+};
+
+bool criteriaReadBeforeIdentity = false;
+void testIdentity() {
+    criteriaReadBeforeIdentity = !S().criteria.RowTexts[0].isEmpty();
+    S().identity.ProgramTitle = QStringLiteral("vu");
+}
+
+struct Startup : ::testing::Test {
+    tsupport::TestEnv env;
+    tsupport::Installation inst{QStringLiteral("vu")};
+
+    void SetUp() override {
+        fw::program() = fw::ProgramVariant{};
+        fw::program().name = QStringLiteral("vu");
+        fw::program().version = QStringLiteral("1.0.14");
+        fw::program().SetProgramIdentity = &testIdentity;
+        inst.writeStandardSetup();
+    }
+    void TearDown() override {
+        plat::forgetRegistrations();
+        fw::program() = fw::ProgramVariant{};
+    }
+
+    // Runs the start-up expecting the program to end; returns the message shown.
+    plat::FakeMessageBoxes::Shown loadExpectingEnd() {
+        try {
+            fw::LoadStartupData();
+        } catch (const plat::ProgramEnded& e) {
+            EXPECT_NE(e.code, 0);
+            if (env.boxes.shown.isEmpty()) return {QStringLiteral("(no message)"), QString()};
+            return env.boxes.shown.back();
+        }
+        ADD_FAILURE() << "the program did not end";
+        return {};
+    }
+
+    void writeCriteriaLines(const QStringList& lines) {
+        inst.writeText(inst.data + QStringLiteral("タイム回数データ.txt"), lines);
+    }
+};
+
+TEST_F(Startup, ReadsFoldersSettingsIdentityCriteriaAndSounds) {
+    fw::LoadStartupData();
+    const auto& f = S().folders;
+    EXPECT_EQ(f.AppFolder, inst.programFolder);
+    EXPECT_EQ(f.CommonFolder, inst.common);
+    EXPECT_EQ(f.ProgramFolderName, QStringLiteral("vu"));
+    EXPECT_EQ(f.DataFolder, inst.data);
+    EXPECT_EQ(f.SoundFolder, inst.sounds);
+    const auto& s = S().settings;
+    EXPECT_EQ(s.SchoolYearStartMonth, 4);
+    EXPECT_EQ(s.SiteCode, QStringLiteral("12345"));
+    EXPECT_EQ(s.SiteName, QStringLiteral("テスト小学校"));
+    EXPECT_EQ(s.ShowStatus2Pupils, 0);
+    EXPECT_EQ(s.CommonItems.size(), 10);
+    EXPECT_EQ(S().identity.ProgramTitle, QStringLiteral("vu"));
+    EXPECT_FALSE(criteriaReadBeforeIdentity);
+    EXPECT_EQ(S().criteria.PassTime[1], 60);
+    EXPECT_EQ(S().criteria.PassLineTime[3], 120);
+    EXPECT_EQ(S().sounds.SoundTable[2][1], QStringLiteral("snd2"));
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+TEST_F(Startup, SiteCodeIsTheLeadingFiveCharactersWhenTheyReadAsANumber) {
+    struct Case { const char* text; const char* code; const char* name; int show2; };
+    const Case cases[] = {
+        {"12345XYZ", "12345", "XYZ", 1}, {"XYZ", "", "XYZ", 0},  {"00000ABC", "", "00000ABC", 0},
+        {"00042さくら小", "00042", "さくら小", 0}, {"12", "12", "", 0}, {"", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        inst.writeCommon(QString::fromUtf8(c.text), 3, c.show2, QStringLiteral("D:\\鍵\\"));
+        fw::LoadStartupData();
+        EXPECT_EQ(S().settings.SiteCode, QString::fromUtf8(c.code)) << c.text;
+        EXPECT_EQ(S().settings.SiteName, QString::fromUtf8(c.name)) << c.text;
+        EXPECT_EQ(S().settings.SchoolYearStartMonth, 3);
+        EXPECT_EQ(S().settings.ShowStatus2Pupils, c.show2);
+        EXPECT_EQ(S().settings.KeyFileFolder, QStringLiteral("D:\\鍵\\"));
+    }
+}
+
+TEST_F(Startup, AMissingFileEndsTheProgramNamingItAndWritesNothing) {
+    struct Case { const char* what; std::function<QString(tsupport::Installation&)> spoil; };
+    const Case cases[] = {
+        {"path file", [](tsupport::Installation& i) {
+             QFile::remove(i.root + QStringLiteral("パスデータ.txt"));
+             return i.root + QStringLiteral("パスデータ.txt");
+         }},
+        {"common folder", [](tsupport::Installation& i) {
+             i.writeText(i.root + QStringLiteral("パスデータ.txt"), {plat::quoted(i.root + QStringLiteral("無い\\"))});
+             return i.root + QStringLiteral("無い/");
+         }},
+        {"common settings", [](tsupport::Installation& i) {
+             QFile::remove(i.common + QStringLiteral("共通データ.txt"));
+             return i.common + QStringLiteral("共通データ.txt");
+         }},
+        {"criteria", [](tsupport::Installation& i) {
+             QFile::remove(i.data + QStringLiteral("タイム回数データ.txt"));
+             return i.data + QStringLiteral("タイム回数データ.txt");
+         }},
+        {"sound list", [](tsupport::Installation& i) {
+             QFile::remove(i.sounds + QStringLiteral("新音ファイル.txt"));
+             return i.sounds + QStringLiteral("新音ファイル.txt");
+         }},
+    };
+    for (const Case& c : cases) {
+        tsupport::Installation fresh(QStringLiteral("vu"));
+        fresh.writeStandardSetup();
+        const QString missing = c.spoil(fresh);
+        const QStringList before = snapshot(fresh.root);
+        const auto box = loadExpectingEnd();
+        EXPECT_EQ(box.title, QStringLiteral("注意")) << c.what;
+        EXPECT_TRUE(box.text.contains(missing)) << c.what << ": " << box.text.toStdString();
+        EXPECT_EQ(snapshot(fresh.root), before) << c.what;
+    }
+}
+
+TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
+    writeCriteriaLines({
+        QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
+        QStringLiteral("60,120,30,3,1.5,5,0,7,1,a,b,c"),
+        QStringLiteral("2.5,3.5,1e12,99999,2,0,0,14,2,,"),   // one item short
+        QStringLiteral("x,40,80,20,3,1,0,0,7,1,,"),
+    });
+    fw::LoadStartupData();
+    const auto& c = S().criteria;
+    EXPECT_EQ(c.PassTime[0], 0);
+    EXPECT_EQ(c.OverpracticeRunLimit[0], QStringLiteral("禁回"));
+    EXPECT_EQ(c.RecentDays[0], QStringLiteral("判期間"));
+    EXPECT_EQ(c.RowTexts[0][4], QStringLiteral("ﾎﾟｲﾝﾄ倍率"));
+    EXPECT_EQ(c.PassTime[1], 60);
+    EXPECT_FLOAT_EQ(c.PointFactor[1], 1.5f);
+    EXPECT_EQ(c.CriteriaSpare12[1], QStringLiteral("c"));
+    // Whole numbers are rounded half to even and kept within their type.
+    EXPECT_EQ(c.PassTime[2], 2);
+    EXPECT_EQ(c.PassLineTime[2], 4);
+    EXPECT_EQ(c.ClearPoints[2], 2147483647);
+    EXPECT_EQ(c.ClearRuns[2], 32767);
+    EXPECT_EQ(c.OverpracticeDays[2], QStringLiteral("2"));
+    EXPECT_EQ(c.CriteriaSpare12[2], QStringLiteral("x"));   // taken from the next line
+    EXPECT_EQ(c.PassTime[3], 40);                           // and every later row shifts
+    EXPECT_EQ(c.ClearRuns[3], 3);
+    EXPECT_EQ(c.RowTexts[3][0], QStringLiteral("40"));
+}
+
+TEST_F(Startup, CriteriaLinesBeyondLevel35AreNotRead) {
+    QStringList lines{QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,")};
+    for (int level = 1; level <= 40; ++level) lines << QStringLiteral("%1,100,30,3,1,0,0,7,1,,,").arg(level * 10);
+    writeCriteriaLines(lines);
+    fw::LoadStartupData();
+    EXPECT_EQ(S().criteria.PassTime[35], 350);
+    EXPECT_EQ(S().criteria.PassTime[1], 10);
+}
+
+TEST_F(Startup, WindowsStylePathFileWorksAndTheSeparatorMayBeLeftOff) {
+    for (const QString& suffix : {QStringLiteral("\\"), QString()}) {
+        QString stored = QStringLiteral("Z:") + inst.common.toUpper();
+        stored.replace(u'/', u'\\');
+        stored.chop(1);
+        stored += suffix;
+        inst.writeText(inst.root + QStringLiteral("パスデータ.txt"), {plat::quoted(stored), QStringLiteral("\"x\",\"y\"")});
+        fw::LoadStartupData();
+        EXPECT_TRUE(S().folders.CommonFolder.endsWith(u'\\'));
+        EXPECT_EQ(S().folders.DataFolder, inst.data);
+        EXPECT_EQ(S().folders.PathSpare.mid(0, 2), QStringList({"x", "y"}));
+        EXPECT_EQ(S().criteria.PassTime[1], 60);
+    }
+}
+
+TEST_F(Startup, TheDataFolderIsNamedAfterTheProgramFolderWhereverItLies) {
+    tsupport::Installation elsewhere(QStringLiteral("vu"));   // a program folder on another disk
+    elsewhere.writeText(elsewhere.root + QStringLiteral("パスデータ.txt"), {plat::quoted(inst.common)});
+    fw::LoadStartupData();
+    EXPECT_EQ(S().folders.AppFolder, elsewhere.programFolder);
+    EXPECT_EQ(S().folders.DataFolder, inst.data);
+    EXPECT_EQ(S().criteria.PassTime[1], 60);
+}
+
+TEST_F(Startup, DeveloperFolderModeStillNeedsThePathFileThenUsesItsOwnCommonFolder) {
+    struct Case { const char* folder; int mode; };
+    const Case cases[] = {{"/home/dev/KX2207/vu", 1}, {"/home/dev/KX2207/TRELLIS/vu", 0}, {"/school/vu", 0},
+                          {"/home/dev/kx2207/vu", 0}};
+    for (const Case& c : cases) EXPECT_EQ(fw::DevFolderModeFor(QString::fromUtf8(c.folder)), c.mode) << c.folder;
+
+    S().folders.DevFolderMode = 1;
+    EXPECT_TRUE(loadExpectingEnd().text.contains(QStringLiteral("/KX2207/KXPLAIN/")));
+    QFile::remove(inst.root + QStringLiteral("パスデータ.txt"));
+    EXPECT_TRUE(loadExpectingEnd().text.contains(QStringLiteral("パスデータ.txt")));
+}
+
+TEST(BoardColour, FollowsTheMonth) {
+    const std::uint32_t expected[] = {0x80FF,   0x80FF,   0xC0FFC0, 0xC0FFC0, 0xC0FFC0, 0xC0C000,
+                                      0xC0C000, 0xC0C000, 0x40C0,   0x40C0,   0x40C0,   0xC0FFC0};
+    for (int m = 1; m <= 12; ++m) EXPECT_EQ(fw::BoardColourForMonth(m), expected[m - 1]) << m;
+}
+
+void installForTest() {
+    fw::program().SetProgramIdentity = &testIdentity;
+    fw::registerFoundationForms();
+    plat::registerForm(QStringLiteral("namesel"), [] { return new StubForm(QStringLiteral("namesel")); });
+}
+
+TEST_F(Startup, TheSplashShowsTheDateThenItsTimerOpensTheSignInScreen) {
+    env.clock.t = QDateTime(QDate(2026, 12, 3), QTime(8, 30, 0));
+    fw::StartProgram(&installForTest);
+    auto* f = plat::loaded<fw::Firstfrm>(QStringLiteral("Firstfrm"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("Just a moment, please."));
+    EXPECT_EQ(f->Label5->text(), QStringLiteral("令和8年 12月 03日（木）"));
+    EXPECT_EQ(f->Label3->text(), QStringLiteral("R.Okabe"));
+    EXPECT_EQ(S().settings.BoardColour, 0xC0FFC0u);
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_TRUE(f->Timer1->isSingleShot());
+    EXPECT_EQ(f->Timer1->interval(), 100);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("namesel")), nullptr);   // nothing read yet
+
+    f->Timer1_Timer();
+    EXPECT_FALSE(f->Timer1->isActive());
+    auto* namesel = plat::loadedForm(QStringLiteral("namesel"));
+    ASSERT_NE(namesel, nullptr);
+    EXPECT_TRUE(namesel->isVisible());
+    EXPECT_EQ(plat::loadedFormNames(), QStringList({"namesel"}));
+    EXPECT_EQ(S().folders.DataFolder, inst.data);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("vu"));
+}
+
+TEST_F(Startup, TheSplashSeedsTheRandomNumbersFromTheClock) {
+    installForTest();
+    env.clock.t = QDateTime(QDate(2026, 6, 1), QTime(9, 0, 0));
+    plat::loadForm(QStringLiteral("Firstfrm"));
+    const double first = plat::rnd();
+    plat::unloadForm(QStringLiteral("Firstfrm"));
+    plat::loadForm(QStringLiteral("Firstfrm"));
+    EXPECT_EQ(plat::rnd(), first);
+    plat::unloadForm(QStringLiteral("Firstfrm"));
+    env.clock.t = env.clock.t.addSecs(1);
+    plat::loadForm(QStringLiteral("Firstfrm"));
+    EXPECT_NE(plat::rnd(), first);
+}
+
+TEST_F(Startup, TheVersionBoxShowsTitleVersionAndMakerAndClosesOnOk) {
+    installForTest();
+    S().identity.ProgramTitle = QStringLiteral("vu");
+    for (const bool byKey : {false, true}) {
+        QString title, version, maker, notice;
+        std::function<void()> answer = [&] {
+            auto* v = plat::loaded<fw::frmver>(QStringLiteral("frmver"));
+            ASSERT_NE(v, nullptr);
+            if (v->Label2->text().isEmpty()) {   // still activating
+                QTimer::singleShot(0, answer);
+                return;
+            }
+            title = v->Label1->text();
+            version = v->Label2->text();
+            maker = v->Label4->text();
+            notice = v->windowTitle();
+            EXPECT_FALSE(v->Command2->isVisible());
+            if (byKey) QTest::keyClick(v, Qt::Key_Return);
+            else v->Command1->click();
+        };
+        QTimer::singleShot(0, answer);
+        plat::showModal(QStringLiteral("frmver"));
+        EXPECT_EQ(title, QStringLiteral("vu"));
+        EXPECT_EQ(version, QStringLiteral("Version1.0.14"));
+        EXPECT_EQ(maker, QStringLiteral("Tamarind42"));
+        EXPECT_EQ(notice, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+        EXPECT_EQ(plat::loadedForm(QStringLiteral("frmver")), nullptr);
+    }
+    auto* base = plat::showForm(QStringLiteral("BASEFRM"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(static_cast<fw::BASEFRM*>(base)->Label19->text(), QStringLiteral("Just a moment, please."));
+}
+
+}  // namespace

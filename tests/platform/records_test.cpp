@@ -1,0 +1,136 @@
+// Fixed-length record files: numbering, counting, the locked append and the whole-file rewrite.
+#include "platform/records.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "tests/support/platform_print.h"
+#include <set>
+
+namespace {
+
+constexpr int Size = 8;
+
+QByteArray rec(const char* text) {
+    QByteArray b(text);
+    b.resize(Size, ' ');
+    return b;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(RecordFile, NumbersRecordsFromOneAndCountsWholeRecordsOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    plat::RecordFile f;
+    ASSERT_TRUE(f.open(path, Size));   // created empty
+    EXPECT_EQ(f.count(), 0);
+    ASSERT_TRUE(f.write(1, rec("one").constData()));
+    ASSERT_TRUE(f.write(3, rec("three").constData()));   // record 2 becomes zeros
+    EXPECT_EQ(f.count(), 3);
+    char buf[Size * 3];
+    ASSERT_TRUE(f.read(3, buf));
+    EXPECT_EQ(QByteArray(buf, Size), rec("three"));
+    EXPECT_EQ(f.readMany(1, 5, buf), 3);
+    EXPECT_EQ(QByteArray(buf + Size, Size), QByteArray(Size, '\0'));
+    EXPECT_FALSE(f.read(4, buf));
+    EXPECT_FALSE(f.read(0, buf));
+    f.close();
+
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::Append));
+    raw.write("xyz");   // a torn record at the end
+    raw.close();
+    ASSERT_TRUE(f.open(path, Size));
+    EXPECT_EQ(f.count(), 3);
+}
+
+TEST(RecordFile, OpenInAMissingFolderFailsWithItsError) {
+    QTemporaryDir dir;
+    plat::RecordFile f;
+    EXPECT_FALSE(f.open(dir.path() + QStringLiteral("/none/r.dat"), Size));
+    EXPECT_EQ(f.lastError(), ENOENT);
+    EXPECT_EQ(plat::appendRecord(dir.path() + QStringLiteral("/none/r.dat"), Size, rec("a").constData()), 0);
+}
+
+TEST(AppendRecord, AppendsAfterTheLastWholeRecordOverATornOne) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    EXPECT_EQ(plat::appendRecord(path, Size, rec("a").constData()), 1);
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::Append));
+    raw.write("torn");
+    raw.close();
+    EXPECT_EQ(plat::appendRecord(path, Size, rec("b").constData()), 2);
+    EXPECT_EQ(fileBytes(path), rec("a") + rec("b"));
+}
+
+// Helper run as a separate process by the test below: appends numbered records to the file named
+// in the environment.
+TEST(AppendRecordHelper, AppendMany) {
+    const QByteArray path = qgetenv("RECORDS_TEST_FILE");
+    if (path.isEmpty()) GTEST_SKIP() << "run only by AppendRecord.ConcurrentWritersNeverOverwriteEachOther";
+    const QByteArray who = qgetenv("RECORDS_TEST_WRITER");
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray r = rec(QByteArray(who + "-" + QByteArray::number(i)).constData());
+        ASSERT_GT(plat::appendRecord(QString::fromLocal8Bit(path), Size, r.constData()), 0);
+    }
+}
+
+TEST(AppendRecord, ConcurrentWritersNeverOverwriteEachOther) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (const char* who : {"A", "B", "C"}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RECORDS_TEST_FILE"), path);
+        env.insert(QStringLiteral("RECORDS_TEST_WRITER"), QString::fromLatin1(who));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppendRecordHelper.AppendMany")});
+        procs.push_back(std::move(p));
+    }
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
+    }
+    const QByteArray all = fileBytes(path);
+    ASSERT_EQ(all.size(), 900 * Size);
+    std::set<QByteArray> seen;
+    for (int i = 0; i < 900; ++i) seen.insert(all.mid(i * Size, Size));
+    EXPECT_EQ(seen.size(), 900u) << "a record was written over";
+}
+
+TEST(RewriteFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/共通データ.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old contents that are longer");
+    f.close();
+    ASSERT_TRUE(plat::rewriteFile(path, QByteArray("new\r\n")));
+    EXPECT_EQ(fileBytes(path), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("共通データ.txt")}));
+}
+
+TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
+    QTemporaryDir dir;
+    // The target is a folder: the rename fails after the temporary file was written.
+    const QString target = dir.path() + QStringLiteral("/busy");
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inner")));
+    EXPECT_FALSE(plat::rewriteFile(target, QByteArray("x")));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({QStringLiteral("busy")}));
+    EXPECT_FALSE(plat::rewriteFile(dir.path() + QStringLiteral("/none/x.txt"), QByteArray("x")));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Forms by name, message boxes, the end of the program, and the form base: twips layout, colours,
+// fonts, key preview and control arrays.
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "platform/screens.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "tests/support/platform_print.h"
+#include <new>
+
+namespace {
+
+QStringList events;
+
+class TestForm : public plat::Form {
+public:
+    explicit TestForm(const QString& name) : plat::Form(name) {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Text1"));
+        place(edit, 1500, 1500, 3000, 1500);
+        plain = new QWidget(this);   // takes the focus but no keys
+        plain->setFocusPolicy(Qt::StrongFocus);
+        place(plain, 6000, 1500, 3000, 1500);
+    }
+    void Load() override { events << objectName() + QStringLiteral(".Load"); }
+    void Activate() override { events << objectName() + QStringLiteral(".Activate"); }
+    void Unload() override { events << objectName() + QStringLiteral(".Unload"); }
+    bool KeyDown(int key, Qt::KeyboardModifiers) override {
+        downs << key;
+        return false;
+    }
+    bool KeyPress(QChar ch) override {
+        typed += ch;
+        return swallowDigits && ch.isDigit();
+    }
+    QLineEdit* edit;
+    QWidget* plain;
+    QList<int> downs;
+    QString typed;
+    bool swallowDigits = false;
+};
+
+struct Screens : ::testing::Test {
+    void SetUp() override {
+        events.clear();
+        for (const char* n : {"A", "B", "C"})
+            plat::registerForm(QString::fromLatin1(n), [n] { return new TestForm(QString::fromLatin1(n)); });
+    }
+    void TearDown() override {
+        plat::forgetRegistrations();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Screens, LoadRunsOnceAndActivateOncePerShowing) {
+    auto* a = plat::showForm(QStringLiteral("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(plat::showForm(QStringLiteral("A")), a);
+    a->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(events, QStringList({"A.Load", "A.Activate"}));
+    EXPECT_EQ(plat::loaded<TestForm>(QStringLiteral("A")), a);
+    EXPECT_EQ(plat::loadForm(QStringLiteral("nothing")), nullptr);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("B")), nullptr);
+}
+
+TEST_F(Screens, UnloadHidesNowAndDeletesLaterSoAFormMayUnloadItself) {
+    QPointer<plat::Form> a = plat::showForm(QStringLiteral("A"));
+    QObject::connect(static_cast<TestForm*>(a.data())->edit, &QLineEdit::returnPressed,
+                     [] { plat::unloadForm(QStringLiteral("A")); });
+    QTest::keyClick(static_cast<TestForm*>(a.data())->edit, Qt::Key_Return);   // inside its own handler
+    ASSERT_FALSE(a.isNull());
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("A")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    plat::showForm(QStringLiteral("A"));   // a fresh load
+    EXPECT_EQ(events, QStringList({"A.Load", "A.Activate", "A.Unload", "A.Load", "A.Activate"}));
+}
+
+TEST_F(Screens, UnloadAllGoesFromTheLastLoadedToTheFirst) {
+    plat::showForm(QStringLiteral("A"));
+    plat::loadForm(QStringLiteral("B"));
+    plat::showForm(QStringLiteral("C"));
+    EXPECT_EQ(plat::loadedFormNames(), QStringList({"A", "B", "C"}));
+    events.clear();
+    plat::unloadAllForms();
+    EXPECT_EQ(events, QStringList({"C.Unload", "B.Unload", "A.Unload"}));
+    EXPECT_TRUE(plat::loadedFormNames().isEmpty());
+}
+
+TEST_F(Screens, ShowModalReturnsWhenTheFormIsUnloaded) {
+    QTimer::singleShot(0, [] { plat::unloadForm(QStringLiteral("B")); });
+    plat::showModal(QStringLiteral("B"));
+    EXPECT_EQ(events, QStringList({"B.Load", "B.Activate", "B.Unload"}));
+}
+
+TEST(MessageBoxesAndEnd, FakeBoxesRecordAndAnswerAndTheEndThrowsInTests) {
+    plat::FakeMessageBoxes boxes;
+    boxes.answer = plat::Answer::Yes;
+    plat::setMessageBoxes(&boxes);
+    EXPECT_EQ(plat::msgBox(QStringLiteral("消しますか"), QStringLiteral("注意"), plat::Buttons::YesNo), plat::Answer::Yes);
+    plat::setMessageBoxes(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("消しますか"));
+    try {
+        plat::endProgram(3);
+        FAIL() << "endProgram returned";
+    } catch (const plat::ProgramEnded& e) {
+        EXPECT_EQ(e.code, 3);
+    }
+}
+
+TEST(WaitYielding, KeepsTheEventLoopRunningUntilTheTimeHasPassed) {
+    plat::FakeClock clock;
+    clock.autoStepMs = 7;
+    plat::setClock(&clock);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    const auto start = plat::tickMs();
+    plat::waitYielding(1000);
+    plat::setClock(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(clock.tick - start, 1000);
+    EXPECT_LT(clock.tick - start, 1100);
+}
+
+TEST(Colours, AreWrittenBlueGreenRed) {
+    EXPECT_EQ(plat::vbColor(0x80FF), QColor(255, 128, 0));
+    EXPECT_EQ(plat::vbColor(0xC0FFC0), QColor(192, 255, 192));
+    EXPECT_EQ(plat::vbColor(0x808000), QColor(0, 128, 128));
+    EXPECT_EQ(plat::vbColor(0xFF0000), QColor(0, 0, 255));
+    QWidget w;
+    plat::setBackColor(&w, 0xFF);
+    plat::setForeColor(&w, 0xFF0000);
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(w.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+TEST(FormLayout, TwipsScaleWithTheFormKeepingItsProportions) {
+    TestForm f(QStringLiteral("F"));
+    auto* l = f.label(QStringLiteral("Label1"), QStringLiteral("あ"), 1500, 1500, 3000, 1500, 36);
+    f.show();
+    struct Case { QSize size; QRect geometry; int fontPx; };
+    const Case cases[] = {
+        {QSize(1024, 768), QRect(100, 100, 200, 100), 48},
+        {QSize(2048, 1536), QRect(200, 200, 400, 200), 96},
+        // Wider than 4:3: the design keeps its shape and is centred.
+        {QSize(1536, 768), QRect(356, 100, 200, 100), 48},
+    };
+    for (const Case& c : cases) {
+        f.resize(c.size);
+        QApplication::processEvents();
+        ASSERT_EQ(f.size(), c.size);
+        EXPECT_EQ(l->geometry(), c.geometry) << c.size.width();
+        EXPECT_EQ(l->font().pixelSize(), c.fontPx);
+        EXPECT_EQ(f.twips(l), QRect(1500, 1500, 3000, 1500));
+    }
+    f.moveTo(l, 0, 0);
+    EXPECT_EQ(l->geometry().topLeft(), QPoint(256, 0));
+    f.sizeTo(l, 15, 15);
+    EXPECT_EQ(f.twips(l), QRect(0, 0, 15, 15));
+}
+
+TEST(FormLayout, ControlArrayElementsCopyTheirTemplate) {
+    TestForm f(QStringLiteral("F"));
+    auto* t = f.label(QStringLiteral("Label1(0)"), QStringLiteral("５"), 300, 600, 900, 450, 14.25, 0xFF, 0xC0FFFF,
+                      Qt::AlignCenter);
+    f.setFont(t, 14.25, true);
+    auto* e = f.cloneLabel(t, QStringLiteral("Label1(1)"));
+    EXPECT_EQ(e->objectName(), QStringLiteral("Label1(1)"));
+    EXPECT_EQ(e->text(), QStringLiteral("５"));
+    EXPECT_EQ(e->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(e->palette().color(QPalette::Window), plat::vbColor(0xC0FFFF));
+    EXPECT_EQ(e->palette().color(QPalette::WindowText), plat::vbColor(0xFF));
+    EXPECT_EQ(e->font(), t->font());
+    EXPECT_EQ(f.twips(e), f.twips(t));
+    EXPECT_TRUE(e->isHidden());
+    auto* b = f.button(QStringLiteral("Command4(0)"), QStringLiteral("開始"), 0, 0, 1200, 600);
+    auto* b1 = f.cloneButton(b, QStringLiteral("Command4(1)"));
+    EXPECT_EQ(b1->text(), QStringLiteral("開始"));
+    EXPECT_EQ(f.twips(b1), QRect(0, 0, 1200, 600));
+    EXPECT_TRUE(b1->isHidden());
+}
+
+TEST(FormFonts, TheWindowsGothicNamesBecomeIpaGothic) {
+    for (const char* name : {"ＭＳ ゴシック", "MS Gothic"})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(name))).family(), QStringLiteral("IPAGothic")) << name;
+}
+
+// Sends one key press from a fixed address, as the window system does for presses in a row.
+void pressAt(void* slot, QWidget* target, int key, const QString& text) {
+    auto* ev = new (slot) QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, ev);
+    ev->~QKeyEvent();
+}
+
+TEST(KeyPreview, TheFormSeesEveryKeyOnceBeforeItsControls) {
+    TestForm f(QStringLiteral("F"));
+    f.show();
+    f.swallowDigits = true;
+    f.edit->setFocus();
+    QTest::keyClicks(f.edit, QStringLiteral("a1b2"));
+    EXPECT_EQ(f.edit->text(), QStringLiteral("ab"));   // swallowed keys never reach the control
+    EXPECT_EQ(f.typed, QStringLiteral("a1b2"));
+
+    // A key the control ignores travels up to the form, still seen only once.
+    f.typed.clear();
+    f.downs.clear();
+    QTest::keyClick(f.plain, Qt::Key_X);
+    QTest::keyClick(f.plain, Qt::Key_Return);
+    QTest::keyClick(f.plain, Qt::Key_Backspace);
+    QTest::keyClick(f.plain, Qt::Key_Escape);
+    QTest::keyClick(f.plain, Qt::Key_Shift);   // a modifier alone is no key
+    EXPECT_EQ(f.typed, QStringLiteral("x\r\b\x1b"));
+    EXPECT_EQ(f.downs, QList<int>({Qt::Key_X, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Escape}));
+}
+
+TEST(KeyPreview, PressesInARowWithoutReleaseAreAllSeen) {
+    TestForm f(QStringLiteral("F"));
+    f.show();
+    alignas(QKeyEvent) unsigned char slot[sizeof(QKeyEvent)];
+    // Fast typing: the second key goes down before the first comes up.
+    pressAt(slot, f.plain, Qt::Key_1, QStringLiteral("1"));
+    pressAt(slot, f.plain, Qt::Key_2, QStringLiteral("2"));
+    pressAt(slot, f.plain, Qt::Key_2, QStringLiteral("2"));
+    pressAt(slot, f.edit, Qt::Key_3, QStringLiteral("3"));
+    pressAt(slot, &f, Qt::Key_4, QStringLiteral("4"));
+    EXPECT_EQ(f.typed, QStringLiteral("12234"));
+}
+
+}  // namespace

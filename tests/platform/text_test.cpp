@@ -1,0 +1,110 @@
+// CP932 text, Val and the item reader.
+#include "platform/text.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "tests/support/platform_print.h"
+
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+TEST(Cp932, EncodesAndDecodesWithMicrosoftsTable) {
+    struct Case { const char* text; const char* bytes; };
+    const Case cases[] = {
+        {"①", "8740"},   {"髙", "fbfc"},   {"～", "8160"},   {"ｱｲｳﾚﾍﾞﾙ", "b1b2b3dacdded9"},
+        {"－", "817c"},  {"∥", "8161"},    {"￢", "81ca"},    {"表", "955c"},
+        {"abc,1", "6162632c31"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(plat::toCp932(text).toHex(), QByteArray(c.bytes)) << c.text;
+        EXPECT_EQ(plat::fromCp932(hex(c.bytes)), text) << c.text;
+    }
+    // Look-alikes outside the table are written as the table's character.
+    EXPECT_EQ(plat::toCp932(QStringLiteral("〜¬")).toHex(), QByteArray("816081ca"));
+}
+
+TEST(Cp932, FileRoundTripIsByteForByte) {
+    // Read as text and written back, a school's file comes out as it went in.
+    const QByteArray file = plat::joinLinesCp932(
+        {QStringLiteral("\"①髙～ｶﾀｶﾅ\",12"), QStringLiteral("ﾎﾟｲﾝﾄ倍率,表,〜")});
+    EXPECT_TRUE(file.endsWith("\r\n"));
+    EXPECT_EQ(file.count("\r\n"), 2);
+    const QStringList lines = plat::fromCp932(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(plat::joinLinesCp932(lines), file);
+}
+
+TEST(Cp932, BadBytesAndUnmappableCharactersDoNotCutTheText) {
+    EXPECT_EQ(plat::fromCp932(hex("41ff42")), QStringLiteral("A\uFFFDB"));
+    EXPECT_EQ(plat::toCp932(QStringLiteral("A\U0001F600B")), QByteArray("A?B"));
+}
+
+TEST(Val, ReadsTheLeadingNumber) {
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"", 0},          {"abc", 0},       {" 12 ", 12},       {"1 2 3", 123},   {"-3.5x", -3.5},
+        {"+7", 7},        {".5", 0.5},      {"1.5.2", 1.5},     {"1e3", 1000},    {"1D2", 100},
+        {"1e", 1},        {"&HFF", 255},    {"&HFFFF", -1},     {"&H10000", 65536}, {"&O17", 15},
+        {"12345XYZ", 12345}, {"00000ABC", 0}, {"1,000", 1},     {"-", 0},         {"1e999", 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(plat::Val(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+std::vector<QString> items(const QByteArray& bytes) {
+    plat::ItemReader r(bytes);
+    std::vector<QString> out;
+    while (!r.atEnd()) out.push_back(r.nextText());
+    return out;
+}
+
+TEST(ItemReader, SplitsItemsAsTheOriginalsInputDid) {
+    struct Case { const char* input; std::vector<QString> expected; };
+    const Case cases[] = {
+        {"a,b\r\nc\r\n", {"a", "b", "c"}},
+        {"a,,b\r\n", {"a", "", "b"}},
+        {"a,\r\nb", {"a", "", "b"}},
+        {"\"x, y\",2\r\n", {"x, y", "2"}},
+        {"  12 , 34 \r\n", {"12", "34"}},
+        {"\"q\"junk,next", {"q", "next"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"\"open", {"open"}},
+        {"a\r\n\r\n  \r\n\x1a", {"a"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(items(QByteArray(c.input)), c.expected) << c.input;
+}
+
+TEST(ItemReader, AShortLineTakesItsMissingItemsFromTheNextLine) {
+    plat::ItemReader r(QByteArray("1,2\r\n3,4,5\r\n6\r\n"));
+    QStringList rows;
+    while (!r.atEnd()) {
+        QStringList row;
+        for (int i = 0; i < 3; ++i) row << r.nextText();
+        rows << row.join(u'|');
+    }
+    EXPECT_EQ(rows, QStringList({"1|2|3", "4|5|6"}));
+    EXPECT_EQ(r.nextText(), QString());   // past the end: empty, no failure
+    EXPECT_EQ(r.nextNumber(), 0.0);
+}
+
+TEST(ItemReader, OpensCp932FilesAndReportsMissingOnes) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/名簿.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(plat::joinLinesCp932({QStringLiteral("1,2016,\"髙橋　①\",ｱ")}));
+    f.close();
+    plat::ItemReader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.nextNumber(), 1.0);
+    EXPECT_EQ(r.nextNumber(), 2016.0);
+    EXPECT_EQ(r.nextText(), QStringLiteral("髙橋　①"));
+    EXPECT_EQ(r.nextText(), QStringLiteral("ｱ"));
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.open(dir.path() + QStringLiteral("/none.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/practice/namesel.h"
+#include "framework/practice/roster.h"
+#include "platform/clock.h"
+#include "platform/screens.h"
+#include "platform/system.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/results_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kPrompt = QStringLiteral("名前を選びなさい");
+
+class SignIn : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+
+    void SetUp() override {
+        inst.writeStandardSetup();   // 山田 (2016), 佐藤 (2015), 師匠 (1980); 2026-06-15
+        tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+        programs::vu::install();
+        fw::program().singleInstance = false;
+        fw::LoadStartupData();
+    }
+
+    practice::namesel* show() {
+        plat::showForm(QStringLiteral("namesel"));
+        return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    }
+    static QStringList rows(const practice::namesel* f) {
+        QStringList r;
+        for (int i = 0; i < f->List1->count(); ++i) r << f->List1->item(i)->text();
+        return r;
+    }
+    // A key lands on the control that has the focus; the form sees it first.
+    static void press(practice::namesel* f, Qt::Key key) {
+        QWidget* target = f->focusWidget() ? f->focusWidget() : f;
+        QTest::keyClick(target, key);
+    }
+    bool boardShown() const { return plat::loadedFormNames().contains(QStringLiteral("seisekitime1")); }
+    bool wrongSoundPlayed() const {
+        return !env.sound.played.isEmpty() && env.sound.played.last().endsWith(QStringLiteral("snd4.wav"));
+    }
+};
+
+TEST_F(SignIn, PupilSignsInByEveryKeyAndDoubleClick) {
+    enum Way { Enter, Space, One, DoubleClick };
+    for (Way way : {Enter, Space, One, DoubleClick}) {
+        plat::unloadAllForms();
+        plat::doEvents();
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Label1->text(), kPrompt);
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        // The first ten characters of the row; full-width blanks stay.
+        EXPECT_EQ(f->Label1->text(), QStringLiteral("小4 山田　太郎　")) << way;
+        switch (way) {
+        case Enter: press(f, Qt::Key_Return); break;
+        case Space: press(f, Qt::Key_Space); break;
+        case One: press(f, Qt::Key_1); break;
+        case DoubleClick: {
+            const QPoint at = f->List1->visualItemRect(f->List1->item(1)).center();
+            QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        }
+        plat::doEvents();
+        ASSERT_TRUE(boardShown()) << way;
+        EXPECT_FALSE(plat::loadedFormNames().contains(QStringLiteral("namesel"))) << way;
+        const auto& p = fw::S().pupil;
+        EXPECT_EQ(p.CurrentPupil, 1);
+        EXPECT_EQ(p.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+        EXPECT_EQ(p.CurrentPupilGrade, QStringLiteral("小４"));
+        EXPECT_EQ(p.PupilStartTimer, 10 * 3600);
+    }
+}
+
+TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
+    practice::namesel* f = show();
+    f->List1->setFocus();
+    press(f, Qt::Key_1);
+    EXPECT_TRUE(wrongSoundPlayed());
+    EXPECT_FALSE(boardShown());
+
+    inst.writeRoster({});
+    plat::unloadAllForms();
+    plat::doEvents();
+    env.sound.played.clear();
+    f = show();
+    EXPECT_EQ(rows(f), QStringList{QStringLiteral("－－－－－－")});
+    EXPECT_EQ(fw::S().roster.PupilCount, 0);
+    QTest::mouseClick(f->Command14, Qt::LeftButton);
+    EXPECT_TRUE(wrongSoundPlayed());
+    EXPECT_FALSE(boardShown());
+}
+
+TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {
+    QFile::remove(inst.common + QStringLiteral("新名簿.txt"));
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), QStringList{QStringLiteral("－－－－－－")});
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+}
+
+TEST_F(SignIn, RowsShowThePupilsFiguresUnderEachOption) {
+    const QDate today = plat::today();
+    tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(today, 1, 1, 30),
+                                                tsupport::resultRecord(today, 1, 2, 30),
+                                                tsupport::resultRecord(today.addYears(-1), 1, 1, 30)});
+    practice::namesel* f = show();
+    // Points of one run: ((60 - 30) / 60)^3 * 50 + 5 = 11. The activation chooses option 1.
+    EXPECT_EQ(f->NameListOption, 1);
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  22/     33"),
+                                    QStringLiteral("小5 佐藤　花子　  　/       "),
+                                    QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(f->List1->item(1)->text(), QStringLiteral("小4 山田　太郎　  2回/    3回"));
+    EXPECT_EQ(f->List1->item(2)->text(), QStringLiteral("小5 佐藤　花子　     /     　"));
+    QTest::mouseClick(f->Option1[3], Qt::LeftButton);
+    EXPECT_EQ(f->List1->item(1)->text(), QStringLiteral("小4 山田　太郎　     33/    3回"));
+}
+
+TEST_F(SignIn, GradeFilterChosenOrTyped) {
+    practice::namesel* f = show();
+    EXPECT_EQ(fw::S().roster.GradeFilter, QStringLiteral("全学年"));
+    ASSERT_EQ(f->Combo1->count(), 12);
+    f->Combo1->setFocus();
+    f->Combo1->lineEdit()->setText(QStringLiteral("小５"));
+    QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(fw::S().roster.GradeFilter, QStringLiteral("小５"));
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小5 佐藤　花子　  　/       ")}));
+    EXPECT_EQ(f->focusWidget(), f->List1);
+
+    // A text that is none of the twelve lists no one at the next rebuild.
+    f->Combo1->lineEdit()->setText(QStringLiteral("家族"));
+    QTest::mouseClick(f->Option1[2], Qt::LeftButton);
+    EXPECT_EQ(rows(f), QStringList{QStringLiteral("－－－－－－")});
+    EXPECT_EQ(fw::S().roster.PupilCount, 3);
+}
+
+TEST_F(SignIn, ZeroLeavesForTheLauncherWhereverItIs) {
+    practice::namesel* f = show();
+    EXPECT_THROW(press(f, Qt::Key_0), plat::ProgramEnded);   // no launcher installed
+
+    // An installed launcher is started with "001" before the end.
+    QDir().mkpath(inst.root + QStringLiteral("起動"));
+    const QString exe = inst.root + QStringLiteral("起動/ZuvuZavaz.exe");
+    const QString marker = inst.root + QStringLiteral("started.txt");
+    QFile script(exe);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(marker).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    plat::unloadAllForms();
+    plat::doEvents();
+    f = show();
+    EXPECT_THROW(QTest::mouseClick(f->Command7, Qt::LeftButton), plat::ProgramEnded);
+    for (int i = 0; i < 500 && !QFileInfo::exists(marker); ++i) QThread::msleep(10);
+    EXPECT_EQ(tsupport::Installation::readBytes(marker), QByteArray("001\n"));
+}
+
+TEST_F(SignIn, SecondCopyIsTurnedAway) {
+    const QString key = QStringLiteral("namesel_single_test");
+    // The lock the running copy holds, taken here through a file description of our own.
+    const QString lock = QDir::tempPath() + QStringLiteral("/fracdrill-%1-%2.lock").arg(getuid()).arg(key);
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    plat::releaseSingleInstance();
+    fw::program().name = key;
+    fw::program().singleInstance = true;
+    EXPECT_THROW(show(), plat::ProgramEnded);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_TRUE(env.boxes.shown[0].text.startsWith(QStringLiteral("このプログラムと同じプログラムがすでに起動され")));
+    ::close(fd);
+    QFile::remove(lock);
+
+    // Once the other copy has gone, this one runs.
+    plat::unloadAllForms();
+    plat::doEvents();
+    EXPECT_NE(show(), nullptr);
+    plat::releaseSingleInstance();
+}
+
+TEST_F(SignIn, TitleOpensTheVersionBoxInTheMiddle) {
+    practice::namesel* f = show();
+    EXPECT_EQ(f->Label4->text(), QStringLiteral("vu"));
+    QRect box;
+    QString shownTitle;
+    // Closed as the user closes it: once it shows the title, from within its modal loop.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        plat::Form* v = plat::loadedForm(QStringLiteral("frmver"));
+        auto* title = v ? v->findChild<QLabel*>(QStringLiteral("Label1")) : nullptr;
+        if (!title || title->text().isEmpty()) return;
+        box = v->frameGeometry();
+        shownTitle = title->text();
+        closer.stop();
+        plat::unloadForm(QStringLiteral("frmver"));
+    });
+    closer.start(1);
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    EXPECT_EQ(shownTitle, QStringLiteral("vu"));
+    ASSERT_TRUE(box.isValid());
+    EXPECT_NEAR(box.center().x(), f->geometry().center().x(), 2);
+    EXPECT_NEAR(box.center().y(), f->geometry().center().y(), 2);
+}
+
+}  // namespace

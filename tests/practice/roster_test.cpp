@@ -1,0 +1,166 @@
+// The roster, school grades and the rows of the sign-in list, without a screen.
+#include "framework/foundation/state.h"
+#include "framework/practice/roster.h"
+#include "tests/support/install.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using practice::GradeLabel;
+using practice::ShortGradeLabel;
+
+TEST(SchoolGrade, StartMonthDecidesTheSchoolYear) {
+    struct Case { QDate today; int startMonth, birth; const char* label; const char* shortLabel; };
+    const Case cases[] = {
+        {QDate(2017, 4, 1), 4, 2010, "小１", "小1"},
+        {QDate(2018, 3, 31), 4, 2010, "小１", "小1"},
+        {QDate(2017, 3, 31), 4, 2010, "幼３", "幼3"},
+        {QDate(2017, 1, 10), 1, 2010, "小１", "小1"},
+        {QDate(2017, 8, 31), 9, 2010, "幼３", "幼3"},
+    };
+    for (const Case& c : cases) {
+        const int g = practice::SchoolGrade(practice::SchoolYearFor(c.today, c.startMonth), c.birth);
+        EXPECT_EQ(GradeLabel(g).value_or(QStringLiteral("none")), QString::fromUtf8(c.label)) << qPrintable(c.today.toString());
+        EXPECT_EQ(ShortGradeLabel(g), QString::fromUtf8(c.shortLabel)) << qPrintable(c.today.toString());
+    }
+}
+
+TEST(SchoolGrade, BothLabelSets) {
+    struct Case { int g; const char* label; const char* shortLabel; };
+    const Case cases[] = {{-3, nullptr, "幼-"}, {-2, nullptr, "幼1"}, {-1, nullptr, "幼2"}, {0, "幼３", "幼3"},
+                          {1, "小１", "小1"},    {6, "小６", "小6"},    {7, "中１", "中1"},    {9, "中３", "中3"},
+                          {10, "高１", "高1"},   {11, nullptr, "高2"},  {12, nullptr, "高3"},  {13, nullptr, "大+"},
+                          {40, nullptr, "大+"}};
+    for (const Case& c : cases) {
+        if (c.label) EXPECT_EQ(GradeLabel(c.g), QString::fromUtf8(c.label)) << c.g;
+        else EXPECT_FALSE(GradeLabel(c.g).has_value()) << c.g;
+        EXPECT_EQ(ShortGradeLabel(c.g), QString::fromUtf8(c.shortLabel)) << c.g;
+        EXPECT_EQ(ShortGradeLabel(c.g).size(), 2) << c.g;
+    }
+}
+
+TEST(SchoolGrade, NameListFilter) {
+    struct Case { const char* filter; int g; bool kept; };
+    const Case cases[] = {{"全学年", -5, true},  {"全学年", 13, true},    {"小学生全体", 1, true},
+                          {"小学生全体", 6, true}, {"小学生全体", 7, false}, {"小学生全体", 0, false},
+                          {"中学生全体", 7, true}, {"中学生全体", 9, true},  {"中学生全体", 10, false},
+                          {"小１", 1, true},     {"小１", 2, false},      {"小６", 6, true},
+                          {"中１", 7, true},     {"中３", 9, true},       {"中３", 8, false},
+                          {"家族", 3, false},    {"小1", 1, false},       {"", 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(practice::NameListFilterKeeps(c.g, QString::fromUtf8(c.filter)), c.kept) << c.filter << " " << c.g;
+}
+
+TEST(NameListRow, FiguresRightAlignedAndZeroAsBlanks) {
+    EXPECT_EQ(practice::TodayRunsText(0), QStringLiteral("     "));
+    EXPECT_EQ(practice::TodayRunsText(3), QStringLiteral("  3回"));
+    EXPECT_EQ(practice::TodayRunsText(1234), QStringLiteral("234回"));   // leading digits lost
+    EXPECT_EQ(practice::TodayPointsText(0), QStringLiteral("  　"));
+    EXPECT_EQ(practice::TodayPointsText(57), QStringLiteral("  57"));
+    EXPECT_EQ(practice::TotalRunsText(0), QStringLiteral("     　"));
+    EXPECT_EQ(practice::TotalRunsText(12), QStringLiteral("   12回"));
+    EXPECT_EQ(practice::TotalPointsText(0), QStringLiteral("       "));
+    EXPECT_EQ(practice::TotalPointsText(1234), QStringLiteral("   1234"));
+}
+
+TEST(NameListRow, OptionsAndNamePadding) {
+    practice::PupilFigures f;
+    f.totalRuns = 12;
+    f.totalPoints = 340;
+    const QString name = QStringLiteral("山田　太郎          ");
+    // Option 0: no run today, 12 until now; grade 1 pads the name part to 9 characters.
+    EXPECT_EQ(practice::NameListRow(0, 1, name, f),
+              QStringLiteral("小1 山田　太郎　") + QStringLiteral("     /   12回"));
+    // Grade 0 and below pad to 11 under options 0, 2 and 3, not under option 1.
+    EXPECT_EQ(practice::NameListRow(0, 0, name, f), QStringLiteral("幼3 山田　太郎　　　     /   12回"));
+    EXPECT_EQ(practice::NameListRow(1, 0, name, f), QStringLiteral("幼3 山田　太郎　  　/    340"));
+    EXPECT_EQ(practice::NameListRow(2, -1, name, f), QStringLiteral("幼2 山田　太郎　　　  　/     "));
+    EXPECT_EQ(practice::NameListRow(3, 5, name, f), QStringLiteral("小5 山田　太郎　    340/   12回"));
+    // A name too long for its column still gives a row, unpadded.
+    EXPECT_EQ(practice::NameListRow(1, 3, QStringLiteral("寿限無寿限無五劫"), f),
+              QStringLiteral("小3 寿限無寿限無五劫  　/    340"));
+    EXPECT_FALSE(practice::NameListRow(4, 1, name, f).has_value());
+}
+
+class RosterFile : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+    QString path() const { return inst.common + QStringLiteral("新名簿.txt"); }
+};
+
+TEST_F(RosterFile, BadNumbersArePassedOverNotFatal) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("5001,2016,0,0,\"範囲外\",0,\"\",\"\""),
+                      QStringLiteral("-1,2016,0,0,\"負の番号\",0,\"\",\"\""),
+                      QStringLiteral("abc,2016,0,0,\"文字の番号\",0,\"\",\"\""),
+                      QStringLiteral("7,two,0,0,\"文字の年\",0,\"\",\"\""),
+                      QStringLiteral("8,2015,0,0,\"文字の状態\",x,\"\",\"\""),
+                      QStringLiteral("5000,2014,0,0,\"上限\",0,\"abc\",\"\""),
+                      QStringLiteral("0,2013,0,0,ゼロ,0,,")});
+    const auto entries = practice::ReadRoster(path());
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ((*entries)[0].PupilNumber, 1);
+    EXPECT_EQ((*entries)[0].PupilName, QStringLiteral("山田　太郎") + QString(15, u' '));
+    EXPECT_EQ((*entries)[1].PupilNumber, 5000);
+    EXPECT_EQ((*entries)[1].SpareText7.size(), 20);
+    EXPECT_EQ((*entries)[2].PupilNumber, 0);
+    EXPECT_EQ((*entries)[2].BirthYear, 2013);
+    EXPECT_FALSE(practice::ReadRoster(inst.common + QStringLiteral("ない.txt")).has_value());
+}
+
+TEST_F(RosterFile, StatusRulesTablesAndOrder) {
+    inst.writeRoster({QStringLiteral("1,2015,0,0,\"あおい\",0,\"\",\"\""),
+                      QStringLiteral("2,2016,0,0,\"かえで\",0,\"\",\"\""),
+                      QStringLiteral("3,2016,0,0,\"さくら\",0,\"\",\"\""),
+                      QStringLiteral("4,2016,0,0,\"いつき\",1,\"\",\"\""),
+                      QStringLiteral("5,2014,0,0,\"うみ\",2,\"\",\"\""),
+                      QStringLiteral("6,2015,0,0,\"え*り\",0,\"\",\"\"")});
+    const auto entries = *practice::ReadRoster(path());
+    const int schoolYear = 2026;   // 2016 -> grade 4, 2015 -> 5, 2014 -> 6
+    auto& ro = fw::S().roster;
+
+    practice::NameList list = practice::RebuildRoster(entries, 1, QStringLiteral("全学年"), schoolYear);
+    EXPECT_EQ(ro.PupilCount, 4);
+    // Youngest first; within a year the names in descending order.
+    ASSERT_EQ(list.rows.size(), 4);
+    EXPECT_TRUE(list.rows[0].startsWith(QStringLiteral("小4 さくら")));
+    EXPECT_TRUE(list.rows[1].startsWith(QStringLiteral("小4 かえで")));
+    EXPECT_TRUE(list.rows[2].startsWith(QStringLiteral("小5 え*り")));
+    EXPECT_TRUE(list.rows[3].startsWith(QStringLiteral("小5 あおい")));
+    // A "*" in a name does not take the pupil's number with it.
+    EXPECT_EQ(practice::PupilNumberOfTagged(list.tagged[2]), 6);
+    EXPECT_EQ(list.tagged[2], list.rows[2] + QStringLiteral("*6"));
+    EXPECT_EQ(ro.RosterRowToId[1], 1);
+    EXPECT_EQ(ro.RosterRowToId[4], 6);
+    // Unlisted pupils keep their name, birth year and grade label under their number.
+    EXPECT_EQ(ro.RosterNames[4], practice::Fit20(QStringLiteral("いつき")));
+    EXPECT_EQ(ro.RosterBirthYears[5], 2014);
+    EXPECT_EQ(ro.RosterGradeLabels[5], QStringLiteral("小６"));
+
+    fw::S().settings.ShowStatus2Pupils = 1;
+    list = practice::RebuildRoster(entries, 1, QStringLiteral("全学年"), schoolYear);
+    EXPECT_EQ(ro.PupilCount, 5);
+    EXPECT_TRUE(list.rows.back().startsWith(QStringLiteral("小6 うみ")));
+
+    list = practice::RebuildRoster(entries, 1, QStringLiteral("小５"), schoolYear);
+    EXPECT_EQ(list.rows.size(), 2);
+    EXPECT_EQ(ro.PupilCount, 5);   // the filter only narrows the list
+}
+
+TEST_F(RosterFile, TablesKeepEntriesThatLeftTheRoster) {
+    inst.writeRoster({QStringLiteral("9,2016,0,0,\"転校生\",0,\"\",\"\"")});
+    practice::RebuildRoster(*practice::ReadRoster(path()), 1, QStringLiteral("全学年"), 2026);
+    inst.writeRoster({});
+    const auto empty = practice::ReadRoster(path());
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    const auto list = practice::RebuildRoster(*empty, 1, QStringLiteral("全学年"), 2026);
+    EXPECT_TRUE(list.rows.isEmpty());
+    EXPECT_EQ(fw::S().roster.PupilCount, 0);
+    EXPECT_EQ(fw::S().roster.RosterNames[9], practice::Fit20(QStringLiteral("転校生")));
+}
+
+}  // namespace

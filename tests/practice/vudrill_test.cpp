@@ -1,0 +1,325 @@
+// The reduce-fractions drill of vu, driven by key presses.
+#include "tests/practice/vu_helpers.h"
+
+#include <set>
+
+namespace vutest {
+namespace {
+
+using Drill = VuFixture;
+
+QString box(vu::MainFrm* f, int i) { return f->lblBunsuuIn[i]->text(); }
+
+TEST_F(Drill, StatusStripAndTimeBarAtTheStart) {
+    addRecord(1, 50);
+    addRecord(1, 70);
+    addRecord(2, 80);
+    addRecord(1, 90, 1);   // yesterday: not today's
+    fw::ComputeResultStatistics();
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("vuしなさい"));
+    EXPECT_EQ(f->sLabel2->text(), QStringLiteral("vu"));
+    EXPECT_EQ(f->sLabel7->text(), QStringLiteral("山田　太郎"));
+    EXPECT_EQ(f->sLabel8->text(), QStringLiteral("レベル１"));
+    EXPECT_EQ(f->sLabel9->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->sLabel10->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->sLabel11->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->sLabel12->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->sLabel13->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->sLabel14->text(), QStringLiteral("テスト小学校"));
+    // Pass time 60 and pass-line time 120: a limit of 600 s over 15000 twips.
+    EXPECT_EQ(fw::S().run.TimeLimitSeconds, 600);
+    EXPECT_EQ(f->twips(f->sShape5).width(), 15000);
+    EXPECT_EQ(f->twips(f->sShape3).width(), 1500);
+    EXPECT_EQ(f->twips(f->sShape4).width(), 3000);
+    EXPECT_FALSE(f->sShape2->isVisible());
+    EXPECT_FALSE(f->sPicture2->isVisible());
+    // The first problem: a reducible fraction, box 1 open.
+    const int d = f->qLabel1->text().toInt(), n = f->qLabel2->text().toInt();
+    EXPECT_GT(fw::GreatestCommonDivisor(n, d), 1);
+    EXPECT_TRUE(f->lblBunsuuIn[1]->isVisible());
+    EXPECT_FALSE(f->lblBunsuuIn[2]->isVisible());
+    EXPECT_FALSE(f->Picture1->isVisible());
+}
+
+TEST_F(Drill, PracticeLevelShowsNoRunCounts) {
+    fw::S().identity.LevelNames[1] = QStringLiteral("レベル４練習");
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sLabel11->text(), QStringLiteral("－"));
+    EXPECT_EQ(f->sLabel12->text(), QStringLiteral("－"));
+}
+
+TEST_F(Drill, SixEighthsAtOnceOrInTwoSteps) {
+    struct Case { QString keys; QString message; QStringList sounds; };
+    const Case cases[] = {
+        {QStringLiteral("4 3 "), QString(), {QStringLiteral("snd2")}},
+        {QStringLiteral("8 6 "), QStringLiteral("まだまだできる"), {QStringLiteral("警告1")}},
+        {QStringLiteral("8 6 4 3 "), QString(), {QStringLiteral("警告1"), QStringLiteral("snd2")}},
+        {QStringLiteral("8 6 8 6 4 3 "), QString(), {QStringLiteral("警告1"), QStringLiteral("警告1"), QStringLiteral("snd2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        env.sound.played.clear();
+        fw::S().run.CorrectCount = 0;
+        vu::MainFrm* f = drill() ? drill() : start(1);
+        f->Commandkakunin_Click();
+        f->showProblem(8, 6);
+        type(f, c.keys);
+        EXPECT_EQ(played(), c.sounds);
+        const bool done = c.sounds.last() == QStringLiteral("snd2");
+        EXPECT_EQ(fw::S().run.CorrectCount, done ? 1 : 0);
+        if (done) {
+            EXPECT_NE(f->qLabel1->text(), QStringLiteral("8"));   // the next problem
+            EXPECT_EQ(f->sLabel9->text(), QStringLiteral("9"));
+        } else {
+            EXPECT_TRUE(f->Label3->isVisible());
+            EXPECT_EQ(f->Label3->text(), c.message);
+            EXPECT_TRUE(f->lblBunsuuIn[3]->isVisible());
+            EXPECT_TRUE(f->Line1[3]->isVisible());   // the first step's denominator is struck
+            EXPECT_EQ(f->CurrentDenominator, 8);
+            EXPECT_EQ(f->CurrentBox, 3);
+        }
+    }
+}
+
+TEST_F(Drill, TwelveTwentyFourthsInThreeSteps) {
+    struct Case { QString keys; bool right; QStringList messages; };
+    const Case cases[] = {
+        {QStringLiteral("24 12 12 6 2 1 "), true, {QStringLiteral("まだまだできる"), QStringLiteral("ラストチャンス")}},
+        {QStringLiteral("24 12 12 6 6 3 "), false, {QStringLiteral("まだまだできる"), QStringLiteral("ラストチャンス")}},
+        {QStringLiteral("12 6 2 1 "), true, {QStringLiteral("まだまだできる")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        env.sound.played.clear();
+        fw::S().run.CorrectCount = 0;
+        vu::MainFrm* f = drill() ? drill() : start(3);
+        f->Commandkakunin_Click();
+        f->showProblem(24, 12);
+        QStringList seen;
+        const QStringList steps = c.keys.split(u' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < steps.size(); ++i) {
+            type(f, steps[i] + u' ');
+            if (i % 2 == 1 && i + 1 < steps.size() && f->Label3->isVisible()) seen << f->Label3->text();
+        }
+        EXPECT_EQ(seen, c.messages);
+        if (c.right) {
+            EXPECT_EQ(fw::S().run.CorrectCount, 1);
+            EXPECT_EQ(played().last(), QStringLiteral("snd2"));
+            continue;
+        }
+        EXPECT_EQ(f->Label3->text(), QStringLiteral("もっと短く終わらせなさい！！"));
+        EXPECT_TRUE(f->Label3->isVisible());
+        EXPECT_TRUE(f->Picture1->isVisible());
+        EXPECT_EQ(f->inputLabel->text(), QStringLiteral("どちらも12でわって"));
+        EXPECT_EQ(f->Label5->text(), QStringLiteral("12"));
+        EXPECT_EQ(f->Label4->text(), QStringLiteral("24"));
+        EXPECT_EQ(f->lblBunsuuIn[20]->text(), QStringLiteral("1"));
+        EXPECT_EQ(f->lblBunsuuIn[19]->text(), QStringLiteral("2"));
+        EXPECT_TRUE(f->Commandkakunin2->isVisible());
+        EXPECT_EQ(played(), (QStringList{QStringLiteral("警告1"), QStringLiteral("警告1"), QStringLiteral("snd4")}));
+        EXPECT_EQ(fw::S().run.CorrectCount, 0);
+        type(f, QStringLiteral("++"));
+    }
+}
+
+TEST_F(Drill, WrongDenominatorAndTheTwoPluses) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    f->showProblem(8, 6);
+    type(f, QStringLiteral("5 "));   // neither divides 8 nor is a multiple of 4
+    EXPECT_EQ(played(), QStringList{QStringLiteral("snd4")});
+    EXPECT_TRUE(f->Picture1->isVisible());
+    EXPECT_TRUE(f->Commandkakunin2->isVisible());
+    EXPECT_FALSE(f->lblBunsuuIn[2]->isVisible());
+    EXPECT_EQ(fw::S().run.CorrectCount, 0);
+    EXPECT_EQ(f->sLabel9->text(), QStringLiteral("10"));   // never below 0
+    EXPECT_EQ(fw::S().run.PlusAckState, 1);
+
+    type(f, QStringLiteral("+a+3 "));   // another key between the pluses: not yet
+    EXPECT_EQ(f->qLabel1->text(), QStringLiteral("8"));
+    EXPECT_TRUE(f->Picture1->isVisible());
+    EXPECT_EQ(box(f, 1), QStringLiteral("5"));   // keys of the wait type nothing
+    type(f, QStringLiteral("++"));
+    EXPECT_EQ(fw::S().run.PlusAckState, 0);
+    EXPECT_FALSE(f->Picture1->isVisible());
+    EXPECT_FALSE(f->Commandkakunin2->isVisible());
+    EXPECT_NE(f->qLabel1->text(), QStringLiteral("8"));
+    EXPECT_EQ(box(f, 1), QString());
+    EXPECT_EQ(f->CurrentBox, 1);
+}
+
+TEST_F(Drill, WrongAnswerTakesOneCorrectBack) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    answerRight(f);
+    EXPECT_EQ(f->sLabel9->text(), QStringLiteral("9"));
+    f->showProblem(8, 6);
+    type(f, QStringLiteral("4 1 "));
+    EXPECT_EQ(fw::S().run.CorrectCount, 0);
+    EXPECT_EQ(f->sLabel9->text(), QStringLiteral("10"));
+}
+
+TEST_F(Drill, BoxValuesAreTheirLeadingDigits) {
+    const struct { const char* text; std::int64_t value; } cases[] = {
+        {"12/", 12}, {"/", 0}, {"", 0}, {"007", 7}, {"3/4", 3}, {"/5", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vu::MainFrm::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_GT(vu::MainFrm::boxValue(QStringLiteral("123456789012345678901234567890")), 32767);
+}
+
+TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    f->showProblem(12, 6);
+    type(f, QStringLiteral(" / "));
+    EXPECT_EQ(box(f, 1), QStringLiteral("/"));
+    EXPECT_EQ(f->CurrentBox, 1);
+    EXPECT_TRUE(played().isEmpty());
+    type(f, QStringLiteral("\b12/ "));   // "12/" counts as 12
+    EXPECT_EQ(f->CurrentBox, 2);
+    EXPECT_EQ(f->CurrentDenominator, 12);
+    type(f, QStringLiteral("\b\b\b\b"));   // Backspace on an empty box does nothing
+    EXPECT_EQ(box(f, 2), QString());
+    EXPECT_EQ(box(f, 1), QStringLiteral("12/"));
+}
+
+TEST_F(Drill, NumbersOfAnyLengthAreWrongNotWrapped) {
+    // 65539 and 65540 would read as 3 and 4 in 16 bits.
+    const QString cases[] = {QStringLiteral("99999999999999999999999 "), QStringLiteral("65540 "),
+                             QStringLiteral("4 65539 "), QStringLiteral("4 99999999999999999 "),
+                             QStringLiteral("8 65542 ")};
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    for (const QString& keys : cases) {
+        SCOPED_TRACE(keys.toStdString());
+        env.sound.played.clear();
+        f->showProblem(8, 6);
+        type(f, keys);
+        EXPECT_EQ(played(), QStringList{QStringLiteral("snd4")});
+        EXPECT_TRUE(f->Picture1->isVisible());
+        type(f, QStringLiteral("++"));
+    }
+}
+
+TEST_F(Drill, ProblemsOfEachLevel) {
+    const std::set<int> level1{4, 6, 8, 9, 10, 12};
+    const std::set<int> level2{4, 6, 8, 9, 10, 12, 14, 15, 16, 18, 20, 21, 22};
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        vu::MainFrm* f = start(level);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 400; ++i) {
+            f->Command2_Click();
+            const int d = f->ProblemDenominator, n = f->ProblemNumerator;
+            ASSERT_GT(f->ProblemGcd, 1);
+            ASSERT_EQ(f->ProblemGcd, fw::GreatestCommonDivisor(n, d));
+            ASSERT_EQ(f->ReducedDenominator * f->ProblemGcd, d);
+            ASSERT_EQ(f->ReducedNumerator * f->ProblemGcd, n);
+            if (level == 1) {
+                ASSERT_TRUE(level1.count(d)) << d;
+            }
+            if (level == 2) {
+                ASSERT_TRUE(level2.count(d)) << d;
+            }
+            if (level == 3) {
+                ASSERT_TRUE(d >= 12 && d <= 49 && n >= 10) << n << "/" << d;
+            }
+            ASSERT_TRUE(n >= 2 && n <= d - 2) << n << "/" << d;
+        }
+        // Two problems in a row never share a denominator.
+        QString before = f->qLabel1->text();
+        for (int i = 0; i < 200; ++i) {
+            f->問題作成表示();
+            ASSERT_NE(f->qLabel1->text(), before);
+            before = f->qLabel1->text();
+        }
+        plat::unloadForm(QStringLiteral("MainFrm"));
+        plat::doEvents();
+    }
+}
+
+TEST_F(Drill, RunClockAndTimeBar) {
+    fw::S().run.ElapsedSeconds = 777;   // left from an earlier run
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fw::S().run.ElapsedSeconds, 0);
+    tick(f, 100);
+    EXPECT_EQ(fw::S().run.ElapsedSeconds, 100);
+    EXPECT_EQ(f->sLabel10->text(), QStringLiteral("100"));
+    EXPECT_EQ(f->twips(f->sShape2).width(), 2500);
+    EXPECT_EQ(fw::S().run.TimeUp, 0);
+}
+
+TEST_F(Drill, RunAcrossMidnightIsTimedOnTheMonotonicClock) {
+    env.clock.t = QDateTime(QDate(2026, 6, 15), QTime(23, 59, 30));
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    tick(f, 45);
+    EXPECT_EQ(fw::S().run.ElapsedSeconds, 45);
+    EXPECT_EQ(f->sLabel10->text(), QStringLiteral("45"));
+    tick(f, 560);   // the limit is still reached
+    EXPECT_EQ(fw::S().run.TimeUp, 1);
+}
+
+TEST_F(Drill, TimeOutRecordsNoTimeAndShowsTheResult) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    answerRight(f);
+    tick(f, 599);
+    EXPECT_EQ(fw::S().run.TimeUp, 0);
+    tick(f, 1);
+    EXPECT_EQ(fw::S().run.TimeUp, 1);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(recs[0].ResultSeconds, 99999);
+    practice::FrmSyuuryou* r = results();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Label18->text(), QStringLiteral("記録なし"));
+    EXPECT_EQ(r->Label20->text(), QStringLiteral("時間切れ"));
+    EXPECT_TRUE(r->Label20->isVisible());
+    EXPECT_EQ(r->Label19->text(), QStringLiteral("獲得ポイント：0点×1→0点"));
+}
+
+TEST_F(Drill, TimeOutDuringAJudgementComesAtTheNextTick) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    fw::S().run.Judging = 1;
+    tick(f, 600);
+    EXPECT_EQ(fw::S().run.TimeUp, 0);
+    EXPECT_EQ(f->twips(f->sShape2).width(), 15000);
+    fw::S().run.Judging = 0;
+    tick(f, 1);
+    EXPECT_EQ(fw::S().run.TimeUp, 1);
+    EXPECT_EQ(records().size(), 1);
+}
+
+TEST_F(Drill, KeysAfterTheEndAreIgnored) {
+    vu::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    f->showProblem(8, 6);
+    fw::S().run.TimeUp = 1;
+    type(f, QStringLiteral("4 3 "));
+    EXPECT_EQ(box(f, 1), QString());
+    EXPECT_TRUE(played().isEmpty());
+}
+
+TEST_F(Drill, LevelWithoutPassLineTimeIsRefused) {
+    for (int bad : {0, -5}) {
+        SCOPED_TRACE(bad);
+        env.boxes.shown.clear();
+        fw::S().criteria.PassLineTime[1] = bad;
+        start(1);
+        plat::doEvents();
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(drill(), nullptr);
+        EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
+        EXPECT_TRUE(records().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace vutest
