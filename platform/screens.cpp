@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -123,6 +124,8 @@ void unloadForm(const QString& name) {
             l.erase(it);
             if (f) {
                 f->Unload();
+                // The form lives on until the event loop deletes it; its clocks must not tick meanwhile.
+                for (QTimer* t : f->findChildren<QTimer*>()) t->stop();
                 f->hide();
                 f->deleteLater();
             }

@@ -116,7 +116,7 @@ double Val(const QString& s) {
         for (; j < n && t[j] >= u'0' && t[j] <= u'9'; ++j) { ex.append(char(t[j].unicode())); exDigits = true; }
         if (exDigits) num.append(ex);
     }
-    double v = std::strtod(num.constData(), nullptr);
+    double v = num.toDouble();   // C rules whatever the locale: "0.5" is a half everywhere
     return std::isfinite(v) ? v : 0.0;
 }
 

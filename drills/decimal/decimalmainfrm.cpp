@@ -91,6 +91,11 @@ void MainFrm::Activate() {
     問題作成表示();
 }
 
+void MainFrm::Unload() {
+    // An unloaded form may live on a moment until it is deleted; its clocks must not tick meanwhile.
+    for (QTimer* t : {sTimer1, sTimer2, Timer1, Timer2}) t->stop();
+}
+
 bool MainFrm::KeyPress(QChar c) {
     auto& r = fw::S().run;
     if (runOver() || r.Judging == 1) return true;

@@ -51,6 +51,7 @@ public:
 protected:
     void Load() override;
     void Activate() override;
+    void Unload() override;
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
 

@@ -32,7 +32,7 @@ constexpr int AnswerBarLeft = 11250, AnswerLeft = 11460;
 constexpr double PanelPoints = 60;
 constexpr int PanelNumberHeight = 1500, PanelNumeratorTop = 150, PanelBarTop = 1700,
               PanelDenominatorTop = 1850;
-constexpr int PanelBarLeft = 4620, PanelLeft = 4800;
+constexpr int PanelBarLeft = 4620, PanelLeft = 4800, PanelNumberWidth = 1800;
 
 // Names keep their padding in the roster; only half-width blanks are trimmed for display.
 QString trimBlanks(const QString& s) {
@@ -96,6 +96,8 @@ MainFrm::MainFrm() {
         return s;
     };
     Label1[1] = number(1, 300, WholeTop);
+    // A written mixed number keeps its whole part close to the fraction.
+    Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1[3] = number(3, 2700, NumeratorTop);
     Shape2 = bar(QStringLiteral("Shape2"), this, 2800, BarTop, NumberWidth - 200, BarHeight);
     Label1[2] = number(2, 2700, DenominatorTop);
@@ -131,10 +133,11 @@ MainFrm::MainFrm() {
                      PanelPoints);
     Label1[8] = inPanel(QStringLiteral("Label1(8)"), QString(), 2000, panelWholeTop, NumberWidth,
                         PanelNumberHeight, PanelPoints);
-    Label1[10] = inPanel(QStringLiteral("Label1(10)"), QString(), PanelLeft, PanelNumeratorTop, NumberWidth,
+    Label1[8]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1[10] = inPanel(QStringLiteral("Label1(10)"), QString(), PanelLeft, PanelNumeratorTop, PanelNumberWidth,
                          PanelNumberHeight, PanelPoints);
-    Shape4 = bar(QStringLiteral("Shape4"), Picture1, PanelBarLeft, PanelBarTop, NumberWidth + 360, 60);
-    Label1[9] = inPanel(QStringLiteral("Label1(9)"), QString(), PanelLeft, PanelDenominatorTop, NumberWidth,
+    Shape4 = bar(QStringLiteral("Shape4"), Picture1, PanelBarLeft, PanelBarTop, PanelNumberWidth + 360, 60);
+    Label1[9] = inPanel(QStringLiteral("Label1(9)"), QString(), PanelLeft, PanelDenominatorTop, PanelNumberWidth,
                         PanelNumberHeight, PanelPoints);
     Label4 = inPanel(QStringLiteral("Label4"), QStringLiteral("\"＋\"を２回押しなさい"), 8000, 1150, 5900, 1000,
                      24);
@@ -179,6 +182,11 @@ void MainFrm::Activate() {
     if (!self || refused_) return;
     スタート();
     問題作成表示();
+}
+
+void MainFrm::Unload() {
+    // An unloaded form may live on a moment until it is deleted; its clocks must not tick meanwhile.
+    for (QTimer* t : {stimer1, Timer1, Timer2, sTimer1, sTimer2}) t->stop();
 }
 
 void MainFrm::初期設定() {

@@ -80,6 +80,7 @@ public:
 protected:
     void Load() override;
     void Activate() override;
+    void Unload() override;
     bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
     bool KeyPress(QChar c) override;
     void acknowledge() override;

@@ -24,7 +24,14 @@ namespace {
     plat::endProgram(1);
 }
 
-std::int32_t CriteriaInt32(const QString& item);
+std::int32_t WholeNumber(const QString& item) {
+    // Read into a whole number as the original did: rounded half to even, but kept within the type
+    // where the original stopped with an overflow.
+    const double v = std::nearbyint(plat::Val(item));
+    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(v);
+}
 
 }  // namespace
 
@@ -35,16 +42,6 @@ void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
         endForFile(QStringLiteral("ファイルを読めません。"), native);
     endForFile(QStringLiteral("ファイルがありません。"), native);
 }
-
-namespace {
-std::int32_t CriteriaInt32(const QString& item) {
-    // A whole number as the original stored it: rounded half to even, kept within the type.
-    const double v = std::nearbyint(plat::Val(item));
-    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(v);
-}
-}  // namespace
 
 void ReadCriteriaFile(const QString& storedPath) {
     plat::ItemReader r;
@@ -57,10 +54,10 @@ void ReadCriteriaFile(const QString& storedPath) {
         // Rows 0..35 only: lines beyond the last level are not read.
         if (row > MaxLevel) break;
         c.RowTexts[row] = items;
-        c.PassTime[row] = CriteriaInt32(items[0]);
-        c.PassLineTime[row] = CriteriaInt32(items[1]);
-        c.ClearPoints[row] = CriteriaInt32(items[2]);
-        c.ClearRuns[row] = std::clamp<std::int32_t>(CriteriaInt32(items[3]), -32768, 32767);
+        c.PassTime[row] = WholeNumber(items[0]);
+        c.PassLineTime[row] = WholeNumber(items[1]);
+        c.ClearPoints[row] = WholeNumber(items[2]);
+        c.ClearRuns[row] = std::clamp<std::int32_t>(WholeNumber(items[3]), -32768, 32767);
         const double f = plat::Val(items[4]);
         c.PointFactor[row] = std::fabs(f) <= double(std::numeric_limits<float>::max()) ? float(f) : 0.0f;
         c.OverpracticeRunLimit[row] = items[5];
@@ -112,9 +109,9 @@ void LoadStartupData() {
     OpenStartupFile(common, f.CommonFolder + QStringLiteral("共通データ.txt"));
     set.CommonItems.clear();
     for (int i = 1; i <= 10; ++i) set.CommonItems << common.nextText();
-    set.SchoolYearStartMonth = int(CriteriaInt32(set.CommonItems[0]));
+    set.SchoolYearStartMonth = int(WholeNumber(set.CommonItems[0]));
     set.SiteName = set.CommonItems[1];
-    set.ShowStatus2Pupils = int(CriteriaInt32(set.CommonItems[2]));
+    set.ShowStatus2Pupils = int(WholeNumber(set.CommonItems[2]));
     set.KeyFileFolder = set.CommonItems[4];
     set.SiteCode.clear();
     const QString five = set.SiteName.left(5);

@@ -25,9 +25,25 @@ QString valueOnScreen(decimal::MainFrm* f) {
     return decimal::decimalText(f->qLabel1->text().toDouble() / f->qlabel2->text().toDouble());
 }
 
+// Five levels, as this program has.
+const QList<double> Level{60, 120, 30, 3, 1, 0, 0, 7, 1};
+const QList<QList<double>> FiveLevels{Level, Level, Level, Level, Level};
+
+// Posts a Space to `form` when `w` is shown.
+class KeyOnShow : public QObject {
+public:
+    KeyOnShow(QWidget* w, QWidget* form) : form_(form) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && form_) postKey(form_, u' ');
+        return false;
+    }
+private:
+    QPointer<QWidget> form_;
+};
+
 struct DecimalDrill : ::testing::Test {
     Program prog{QStringLiteral("FracDecimal"), &programs::FracDecimal::install,
-                 &programs::FracDecimal::SetupLevelsAndShowBoard};
+                 &programs::FracDecimal::SetupLevelsAndShowBoard, false, FiveLevels};
     decimal::MainFrm* start(int level) {
         decimal::MainFrm* f = prog.start<decimal::MainFrm>(level);
         EXPECT_NE(f, nullptr);
@@ -135,29 +151,25 @@ TEST_F(DecimalDrill, AWrongAnswerShowsTheValueInRedUntilPlusTwice) {
 TEST_F(DecimalDrill, TheClockRunsOutIntoATimeOutAndLaterKeysAreIgnored) {
     decimal::MainFrm* f = start(3);
     ASSERT_NE(f, nullptr);
-    QPointer<decimal::MainFrm> form(f);
-    const QString v = valueOnScreen(f);
-    typeKeys(f, v);
+    // The right answer, whose judging Space comes while the "時間切れ" cover is up.
+    typeKeys(f, valueOnScreen(f));
+    KeyOnShow spaceOnCover(f->sPicture2, f);
     prog.env.clock.tick = fw::S().run.RunStartTimer + 600'000;
     f->sTimer1_Timer();
     EXPECT_EQ(fw::S().run.TimeUp, 1);
+    EXPECT_EQ(fw::S().run.CorrectCount, 0);
+    EXPECT_EQ(prog.played(Correct), 0);
     ASSERT_EQ(prog.recordCount(), 1);
     EXPECT_EQ(prog.record(1).ResultSeconds, 99999);
     EXPECT_EQ(prog.record(1).Level, 3);
-    if (form) {
-        typeKeys(form, QStringLiteral(" "));
-        EXPECT_EQ(prog.played(Correct), 0);
-    }
     EXPECT_NE(plat::loadedForm(QStringLiteral("FrmSyuuryou")), nullptr);
 }
 
 struct DecimalRoad : RoadTest {};
 
 TEST_F(DecimalRoad, SignInRunTheMixedLevelByKeysAndBackToTheBoard) {
-    // Five levels, as this program has.
-    const QList<double> level{60, 120, 30, 3, 1, 0, 0, 7, 1};
     Program prog(QStringLiteral("FracDecimal"), &programs::FracDecimal::install,
-                 &programs::FracDecimal::SetupLevelsAndShowBoard, true, {level, level, level, level, level});
+                 &programs::FracDecimal::SetupLevelsAndShowBoard, true, FiveLevels);
     tsupport::Installation::writeBytes(prog.inst->resultsFile(), QByteArray());
     plat::unloadForm(QStringLiteral("seisekitime1"));
     signIn(QStringLiteral("佐藤"));

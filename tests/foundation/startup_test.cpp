@@ -1,5 +1,6 @@
 // Start-up: folders, the path file, the common settings, the criteria file, the splash and the
 // version box.
+#include "framework/foundation/sounds.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
@@ -13,7 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -308,6 +312,69 @@ TEST_F(Startup, TheVersionBoxShowsTitleVersionAndMakerAndClosesOnOk) {
     auto* base = plat::showForm(QStringLiteral("BASEFRM"));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(static_cast<fw::BASEFRM*>(base)->Label19->text(), QStringLiteral("Just a moment, please."));
+}
+
+TEST(DemoInstallation, EveryProgramStartsOnItAndARerunKeepsTheResults) {
+    const QString makedemo = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/makedemo");
+    if (!QFileInfo::exists(makedemo)) GTEST_SKIP() << "makedemo is not built";
+    tsupport::TestEnv env;
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/demo/");
+    ASSERT_EQ(QProcess::execute(makedemo, {root}), 0);
+    const QString results = root + QStringLiteral("共通/vu/成績累積データ.dat");
+    tsupport::Installation::writeBytes(results, QByteArray(44, 'r'));
+    ASSERT_EQ(QProcess::execute(makedemo, {root}), 0);
+    EXPECT_EQ(tsupport::Installation::readBytes(results), QByteArray(44, 'r'));
+
+    const std::pair<const char*, int> programs[] = {
+        {"vu", 3}, {"FracAdd1", 3}, {"FracSub1", 3}, {"FracMixed", 3}, {"FracDecimal", 5}};
+    for (const auto& [name, levels] : programs) {
+        fw::resetState();
+        plat::setProgramFolder(root + QString::fromUtf8(name));
+        fw::LoadStartupData();
+        EXPECT_EQ(S().folders.DataFolder, root + QStringLiteral("共通/") + QString::fromUtf8(name) + u'/');
+        EXPECT_EQ(S().settings.SiteCode, QStringLiteral("12345"));
+        for (int level = 1; level <= levels; ++level) {
+            EXPECT_GT(S().criteria.PassTime[level], 0) << name << " " << level;
+            EXPECT_GT(S().criteria.PassLineTime[level], S().criteria.PassTime[level]) << name << " " << level;
+        }
+        EXPECT_EQ(S().criteria.PassTime[levels + 1], 0) << name;
+        EXPECT_TRUE(QFileInfo::exists(S().folders.DataFolder + QStringLiteral("成績累積データ.dat")));
+    }
+    for (int c = 1; c <= 10; ++c) {
+        EXPECT_GE(plat::Val(S().sounds.SoundTable[c][21]), 1) << c;
+        for (int i = 0; i < 10; ++i) {
+            const QString wav = S().folders.SoundFolder + fw::ChooseSoundInCategory(c) + QStringLiteral(".wav");
+            EXPECT_GT(QFileInfo(wav).size(), 1000) << wav.toStdString();
+        }
+    }
+    for (const char* fixed : {"警告1", "最高1", "合格"})
+        EXPECT_TRUE(QFileInfo::exists(S().folders.SoundFolder + QString::fromUtf8(fixed) + QStringLiteral(".wav")));
+
+    plat::ItemReader roster;
+    ASSERT_TRUE(roster.open(root + QStringLiteral("共通/新名簿.txt")));
+    QSet<int> grades;
+    bool teacher = false;
+    int pupils = 0;
+    while (!roster.atEnd()) {
+        const int number = int(roster.nextNumber());
+        const int birth = int(roster.nextNumber());
+        roster.nextText();
+        roster.nextText();
+        const QString name = roster.nextText();
+        const int status = int(roster.nextNumber());
+        roster.nextText();
+        roster.nextText();
+        EXPECT_TRUE(number >= 0 && number <= fw::MaxPupil);
+        if (name.trimmed() == QStringLiteral("師匠")) teacher = true;
+        else if (status == 0) {
+            ++pupils;
+            grades.insert(plat::today().year() - birth);
+        }
+    }
+    EXPECT_TRUE(teacher);
+    EXPECT_GE(pupils, 25);
+    EXPECT_GE(grades.size(), 6);
 }
 
 }  // namespace
