@@ -297,16 +297,7 @@ void MainFrm::判定後処理() {
     if (runOver()) return;
     auto& r = run();
     if (r.JudgeResult == 1) {
-        r.JudgeResult = 0;
-        fw::PlayCorrectSound();
-        countCorrect();
-        if (r.CorrectCount < r.ProblemsPerRun) {
-            r.Judging = 0;
-            EntryBuffer.clear();
-            問題作成表示();
-        } else {
-            finishRun();
-        }
+        answeredRight();
         return;
     }
     r.PlusAckState = 1;

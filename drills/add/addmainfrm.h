@@ -101,6 +101,8 @@ protected:
     bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
+    void clearEntry() override { EntryBuffer.clear(); }
+    void nextProblem() override { 問題作成表示(); }
     void onRunClockTick(int elapsed) override;
 
 private:

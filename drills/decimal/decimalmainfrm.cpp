@@ -162,17 +162,7 @@ void MainFrm::判定後処理() {
     if (runOver()) return;
     QPointer<MainFrm> self(this);
     if (r.JudgeResult == 1) {
-        r.JudgeResult = 0;
-        fw::PlayCorrectSound();
-        if (!self) return;
-        countCorrect();
-        if (r.CorrectCount < r.ProblemsPerRun) {
-            r.Judging = 0;
-            TypedText.clear();
-            問題作成表示();
-        } else {
-            finishRun();
-        }
+        answeredRight();
         return;
     }
     r.PlusAckState = 1;

@@ -54,6 +54,8 @@ protected:
     void Unload() override;
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
+    void clearEntry() override { TypedText.clear(); }
+    void nextProblem() override { 問題作成表示(); }
 
 private:
     bool refused_ = false;   // the level could not be timed; the board is back

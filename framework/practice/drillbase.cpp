@@ -1,5 +1,6 @@
 #include "framework/practice/drillbase.h"
 
+#include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
@@ -282,6 +283,22 @@ void DrillForm::finishRun() {
     sTimer1->stop();
     fw::S().run.RunFinished = 1;
     fw::FinishRun();
+}
+
+void DrillForm::answeredRight() {
+    auto& r = fw::S().run;
+    r.JudgeResult = 0;
+    QPointer<DrillForm> self(this);
+    fw::PlayCorrectSound();
+    if (!self) return;
+    countCorrect();
+    if (r.CorrectCount < r.ProblemsPerRun) {
+        r.Judging = 0;
+        clearEntry();
+        nextProblem();
+    } else {
+        finishRun();
+    }
 }
 
 bool DrillForm::plusAckKey(QChar c) {

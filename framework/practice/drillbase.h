@@ -95,6 +95,9 @@ protected:
     void countWrong();
     // The last correct answer: sTimer1 off, RunFinished = 1, FinishRun.
     void finishRun();
+    // A right answer: the sound, the count, then the next problem (clearEntry, nextProblem) or, at
+    // the last one, the end of the run.
+    void answeredRight();
 
     // The wait for "+" twice after a wrong answer. While PlusAckState is 1 or 2 every key is taken
     // here (true returned): "+" moves 1 -> 2, "+" in 2 runs acknowledge(), any other key goes back
@@ -103,6 +106,8 @@ protected:
 
     // Hooks.
     virtual void acknowledge() {}                   // Click of Commandkakunin
+    virtual void clearEntry() {}                    // forget what was typed for the last problem
+    virtual void nextProblem() {}                   // MainFrm.問題作成表示
     virtual void showRemainingText(int n);          // default sLabel9
     virtual void showElapsedText(int seconds);      // default sLabel10
     virtual void onRunClockTick(int elapsed) {}     // after ElapsedSeconds is set (countdown boxes)

@@ -248,16 +248,7 @@ void MainFrm::判定後処理() {
     auto& r = fw::S().run;
     if (runOver()) return;
     if (r.JudgeResult == 1) {
-        r.JudgeResult = 0;
-        fw::PlayCorrectSound();
-        countCorrect();
-        if (r.CorrectCount < r.ProblemsPerRun) {
-            r.Judging = 0;
-            TypedText.clear();
-            問題作成表示();
-        } else {
-            finishRun();
-        }
+        answeredRight();
         return;
     }
     r.PlusAckState = 1;

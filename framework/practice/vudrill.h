@@ -81,6 +81,8 @@ public:
 
 protected:
     void acknowledge() override { Commandkakunin_Click(); }
+    void clearEntry() override { TypedText.clear(); }
+    void nextProblem() override { 問題作成表示(); }
 
 private:
     bool refused_ = false;   // the level could not be started

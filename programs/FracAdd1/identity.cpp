@@ -1,10 +1,8 @@
 #include "programs/FracAdd1/identity.h"
 
-#include "framework/board/forms.h"
+#include "framework/board/install.h"
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/forms.h"
 #include "drills/add/forms.h"
 #include "platform/screens.h"
 
@@ -27,17 +25,12 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    auto& v = fw::program();
-    v = fw::ProgramVariant{};
+    fw::ProgramVariant v;
     v.name = QStringLiteral("FracAdd1");
     v.version = QStringLiteral("1.0.1");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
-    fw::registerFoundationForms();
-    practice::registerSignInForms();
-    practice::registerResultForms();
-    board::registerBoardForms();
-    add::registerDrill();
+    board::installProgram(v, &add::registerDrill);
 }
 
 }  // namespace programs::FracAdd1

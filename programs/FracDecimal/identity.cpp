@@ -1,10 +1,8 @@
 #include "programs/FracDecimal/identity.h"
 
-#include "framework/board/forms.h"
+#include "framework/board/install.h"
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/forms.h"
 #include "drills/decimal/forms.h"
 #include "platform/screens.h"
 
@@ -30,17 +28,12 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    auto& v = fw::program();
-    v = fw::ProgramVariant{};
+    fw::ProgramVariant v;
     v.name = QStringLiteral("FracDecimal");
     v.version = QStringLiteral("1.0.4");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
-    fw::registerFoundationForms();
-    practice::registerSignInForms();
-    practice::registerResultForms();
-    board::registerBoardForms();
-    decimal::registerDrill();
+    board::installProgram(v, &decimal::registerDrill);
 }
 
 }  // namespace programs::FracDecimal

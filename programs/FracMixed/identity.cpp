@@ -1,10 +1,8 @@
 #include "programs/FracMixed/identity.h"
 
-#include "framework/board/forms.h"
+#include "framework/board/install.h"
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/forms.h"
 #include "drills/mixed/forms.h"
 #include "platform/screens.h"
 
@@ -29,8 +27,7 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    auto& v = fw::program();
-    v = fw::ProgramVariant{};
+    fw::ProgramVariant v;
     v.name = QStringLiteral("FracMixed");
     v.version = QStringLiteral("1.0.16");
     v.SetProgramIdentity = &SetProgramIdentity;
@@ -39,11 +36,7 @@ void install() {
     v.keyFileLock = false;
     v.singleInstance = false;
     v.rewordedCriteriaHelp = true;
-    fw::registerFoundationForms();
-    practice::registerSignInForms();
-    practice::registerResultForms();
-    board::registerBoardForms();
-    mixed::registerDrill();
+    board::installProgram(v, &mixed::registerDrill);
 }
 
 }  // namespace programs::FracMixed

@@ -1,10 +1,8 @@
 #include "programs/FracSub1/identity.h"
 
-#include "framework/board/forms.h"
+#include "framework/board/install.h"
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/forms.h"
 #include "drills/sub/forms.h"
 #include "platform/screens.h"
 
@@ -28,8 +26,7 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    auto& v = fw::program();
-    v = fw::ProgramVariant{};
+    fw::ProgramVariant v;
     v.name = QStringLiteral("FracSub1");
     v.version = QStringLiteral("1.0.3");
     v.SetProgramIdentity = &SetProgramIdentity;
@@ -38,11 +35,7 @@ void install() {
     v.keyFileLock = false;
     v.singleInstance = false;
     v.rewordedCriteriaHelp = true;
-    fw::registerFoundationForms();
-    practice::registerSignInForms();
-    practice::registerResultForms();
-    board::registerBoardForms();
-    sub::registerDrill();
+    board::installProgram(v, &sub::registerDrill);
 }
 
 }  // namespace programs::FracSub1

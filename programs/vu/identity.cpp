@@ -1,8 +1,7 @@
 #include "programs/vu/identity.h"
 
-#include "framework/board/forms.h"
+#include "framework/board/install.h"
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/forms.h"
 #include "platform/screens.h"
@@ -25,17 +24,12 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    auto& v = fw::program();
-    v = fw::ProgramVariant{};
+    fw::ProgramVariant v;
     v.name = QStringLiteral("vu");
     v.version = QStringLiteral("1.0.14");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
-    fw::registerFoundationForms();
-    practice::registerSignInForms();
-    practice::registerResultForms();
-    board::registerBoardForms();
-    practice::registerVuDrill();
+    board::installProgram(v, &practice::registerVuDrill);
 }
 
 }  // namespace programs::vu

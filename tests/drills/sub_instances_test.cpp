@@ -44,6 +44,16 @@ public:
         }
         return seen_;
     }
+    // Reads opens until none has come for quietMs: a copy reads its roster more than once while it
+    // builds its list, so its reads are over before the next copy starts.
+    int settle(int quietMs) {
+        int last = -1;
+        while (last != seen_) {
+            last = seen_;
+            waitFor(seen_ + 1, quietMs);
+        }
+        return seen_;
+    }
 
 private:
     int fd_ = -1;
@@ -92,9 +102,10 @@ TEST(ProgramCopies, TwoCopiesOfTheSubtractionProgramRunAtOnce) {
     OpenWatch watch(c.roster());
     ASSERT_TRUE(watch.ok());
     c.startCopy();
-    ASSERT_EQ(watch.waitFor(1, 30000), 1);
+    ASSERT_GE(watch.waitFor(1, 30000), 1);
+    const int first = watch.settle(1500);
     c.startCopy();
-    EXPECT_EQ(watch.waitFor(2, 30000), 2);
+    EXPECT_GT(watch.waitFor(first + 1, 30000), first);
     for (auto& p : c.running) EXPECT_EQ(p->state(), QProcess::Running);
 }
 
@@ -106,11 +117,12 @@ TEST(ProgramCopies, ASecondCopyOfTheAdditionProgramStopsBeforeSignIn) {
     QElapsedTimer t;
     t.start();
     c.startCopy();
-    ASSERT_EQ(watch.waitFor(1, 30000), 1);
+    ASSERT_GE(watch.waitFor(1, 30000), 1);
     // The second copy is given well over the time the first took to reach its roster.
     const int firstTook = int(t.elapsed());
+    const int first = watch.settle(1500);
     c.startCopy();
-    EXPECT_EQ(watch.waitFor(2, 3 * firstTook + 3000), 1);
+    EXPECT_EQ(watch.waitFor(first + 1, 3 * firstTook + 3000), first);
     EXPECT_EQ(c.running[0]->state(), QProcess::Running);
 }
 

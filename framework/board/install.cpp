@@ -1,0 +1,18 @@
+#include "framework/board/install.h"
+
+#include "framework/board/forms.h"
+#include "framework/foundation/startup.h"
+#include "framework/practice/forms.h"
+
+namespace board {
+
+void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)()) {
+    fw::program() = variant;
+    fw::registerFoundationForms();
+    practice::registerSignInForms();
+    practice::registerResultForms();
+    registerBoardForms();
+    registerDrill();
+}
+
+}  // namespace board
