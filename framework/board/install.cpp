@@ -3,6 +3,7 @@
 #include "framework/board/forms.h"
 #include "framework/foundation/startup.h"
 #include "framework/practice/forms.h"
+#include "framework/teacher/forms.h"
 
 namespace board {
 
@@ -12,6 +13,7 @@ void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)()) 
     practice::registerSignInForms();
     practice::registerResultForms();
     registerBoardForms();
+    teacher::registerTeacherForms();
     registerDrill();
 }
 

@@ -1,0 +1,3 @@
+#include "framework/teacher/forms.h"
+
+void teacher::registerTeacherForms() {}
