@@ -2,7 +2,10 @@
 
 #include "framework/board/boardrules.h"
 #include "framework/board/forms.h"
+#include "framework/board/graphpage.h"
 #include "framework/board/keyfile.h"
+#include "framework/board/listings.h"
+#include "framework/board/rankings.h"
 #include "framework/foundation/run.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -13,8 +16,10 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace board {
 namespace {
@@ -176,6 +181,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
     Picture11 = picture(this, QStringLiteral("Picture11"), 0xFFFFFF);
     place(Picture11, 0, 1200, plat::DesignWidth, 10320);
     Picture11->hide();
+    graphPage = new GraphPage(this);
 
     // ---- wait panels ----
     Picture6 = picture(this, QStringLiteral("Picture6"), 0xC0C0C0);
@@ -541,6 +547,7 @@ void seisekitime1::Activate() {
 
     Command27->setVisible(pupilName.contains(QStringLiteral("師匠")) && st.identity.PrintEnabled == 1);
     Command8->setVisible(IsTeacherName(pupilName));
+    graphPage->ShowPrintButtonFor(pupilName);
 
     Label17->setText(QStringLiteral("起動後%1分").arg(
         MinutesSinceSignIn(plat::secondsSinceMidnight(), st.pupil.PupilStartTimer)));
@@ -911,24 +918,167 @@ void seisekitime1::Combo1Click() {
 
 void seisekitime1::Combo2Click() {
     if (!Option1[3]->isChecked()) return;
-    const int i = Combo2->currentIndex();
-    if (i < 0 || i > 4) return;
-    fw::S().board.ListPeriod = i + 1;
-    Option1Click(3);
+    switch (Combo2->currentIndex()) {
+    case 0: SetListPeriodThisWeek(); break;
+    case 1: SetListPeriodSinceLastWeek(); break;
+    case 2: SetListPeriodOneMonth(); break;
+    case 3: SetListPeriodOneYear(); break;
+    case 4: SetListPeriodAll(); break;
+    default: break;
+    }
 }
 
-// The listings that fill the lists come with the result lists; until then the lists stay empty.
-void seisekitime1::Command5Click() { Picture1->setEnabled(true); }
-void seisekitime1::Command6Click() { Picture1->setEnabled(true); }
-void seisekitime1::Command7Click() { Picture1->setEnabled(true); }
-void seisekitime1::Command3Click(int) {}
-void seisekitime1::Command16Click() {
+void seisekitime1::SetListPeriodThisWeek() { fw::S().board.ListPeriod = 1; Option1Click(3); }
+void seisekitime1::SetListPeriodSinceLastWeek() { fw::S().board.ListPeriod = 2; Option1Click(3); }
+void seisekitime1::SetListPeriodOneMonth() { fw::S().board.ListPeriod = 3; Option1Click(3); }
+void seisekitime1::SetListPeriodOneYear() { fw::S().board.ListPeriod = 4; Option1Click(3); }
+void seisekitime1::SetListPeriodAll() { fw::S().board.ListPeriod = 5; Option1Click(3); }
+
+// ---- listings and rankings ----------------------------------------------------------------------
+
+void seisekitime1::回数など表示() {
     const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i) {
+        Label9[i]->setText(QStringLiteral("今日"));
+        Label10[i]->setText(QStringLiteral("今まで"));
+        List5[i]->clear();
+    }
+}
+
+void seisekitime1::成績リスト色表示() {
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i) 成績リスト色表示単独(i);
+}
+
+void seisekitime1::成績リスト色表示単独(int level) {
+    if (level < 1 || level >= int(List5.size())) return;
+    const auto& st = fw::S();
+    QListWidget* list = List5[level];
+    if (list->count() == 0) return;
+    // In the time kind only the lists of timed levels hold runs.
+    if (st.board.RankValueKind != 2 && st.identity.LevelKind[level] != 1) return;
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+}
+
+bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow) {
+    QPointer<seisekitime1> self(this);
+    const ListingFilter f = CurrentListingFilter(Listing(kind), Combo1->currentText(), dayWindow);
+    ProgressBar2->setValue(0);
+    const auto opened = [this](std::int64_t n) {
+        const std::int64_t top = std::min<std::int64_t>(n + 1, std::numeric_limits<int>::max() / 2);
+        ProgressBar2->setMaximum(int(top));
+        ProgressBar2->setMaximum(int(std::lround(ProgressBar2->maximum() * 1.1)));
+    };
+    const auto progress = [this](std::int64_t no) {
+        ProgressBar2->setValue(int(std::min<std::int64_t>(no, ProgressBar2->maximum())));
+    };
+    ListingScan scan = ScanListing(f, buttonName, opened, progress);
+    if (!self) return false;
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) {
+        // In the list's own order already, so that each row lands at the end of the sorted list.
+        QStringList& rows = scan.rows[std::size_t(i)];
+        std::sort(rows.begin(), rows.end());
+        List5[i]->addItems(rows);
+    }
+    return true;
+}
+
+// Today's results of the class.
+void seisekitime1::Command5Click() {
+    auto& b = fw::S().board;
+    Label5->setText(QStringLiteral("本日の成績"));
+    b.ViewMode = 2;
+    回数など表示();
+    if (!runListing(int(Listing::Today), QStringLiteral("Command5"), 0)) return;
+    成績リスト色表示();
+    Picture1->setEnabled(true);
+}
+
+// The best times of every level.
+void seisekitime1::Command6Click() {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    const int count = int(Command4.size()) - 1;
+    Label5->setText(QStringLiteral("ベスト成績"));
+    b.ViewMode = 1;
+    回数など表示();
+    ProgressBar2->setMaximum(std::max(1, count));
+    ProgressBar2->setValue(0);
+    for (int i = 1; i <= count; ++i) {
+        ProgressBar2->setValue(i);
+        if (IsPracticeName(Label3[i]->text())) {
+            for (QWidget* w : std::initializer_list<QWidget*>{List5[i], Label7[i], Label8[i], Label14[i], Label15[i],
+                                                              Label9[i], Label10[i]})
+                w->hide();
+        } else {
+            Command3Click(i);
+            if (!self) return;
+        }
+        List5[i]->clearSelection();
+        List5[i]->setCurrentItem(nullptr);
+    }
+    Picture1->setEnabled(true);
+}
+
+// The results of the chosen period.
+void seisekitime1::Command7Click() {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    b.ViewMode = 3;
+    回数など表示();
+    b.RecordDayWindow = RecordDayWindowFor(b.ListPeriod, plat::today());
+    Label5->clear();
+    if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return;
+    plat::doEvents();
+    if (!self) return;
+    成績リスト色表示();
+    Picture1->setEnabled(true);
+    Combo2->show();
+}
+
+// One level's ranking, in the kind in force.
+void seisekitime1::Command3Click(int level) {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    if (level < 1 || level >= int(List5.size())) return;
+    Label9[level]->setText(QStringLiteral("今日"));
+    Label10[level]->setText(QStringLiteral("今まで"));
+    if (b.RankValueKind == 0) b.RankValueKind = 1;
+    if (b.RankValueKind != 1 && b.PointsOrder == 0) b.PointsOrder = 1;
+    const QStringList rows = RankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
+    QListWidget* list = List5[level];
+    list->clear();
+    plat::doEvents();
+    if (!self) return;
+    list->addItems(rows);
+    // Bring the pupil's own row into view.
+    for (int r = list->count() - 1; r >= 0; --r) {
+        if (list->item(r)->text().contains(QStringLiteral("●"))) {
+            list->setCurrentRow(r);
+            list->scrollToItem(list->item(r));
+            break;
+        }
+    }
+    成績リスト色表示単独(level);
+}
+
+// The signed-in pupil's own times.
+void seisekitime1::Command16Click() {
+    graphPage->OwnTimesChosen();
+    auto& b = fw::S().board;
+    const int count = int(Command4.size()) - 1;
+    b.ViewMode = 3;
+    回数など表示();
+    b.RecordDayWindow = 3650;
+    Label5->setText(QStringLiteral("個人別ﾀｲﾑ"));
+    if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return;
+    Picture6->hide();
     Command9Click();
     for (int i = 1; i <= count; ++i)
         if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
     Command1->setEnabled(true);
-    Picture6->hide();
 }
 
 }  // namespace board

@@ -16,6 +16,8 @@
 
 namespace board {
 
+class GraphPage;
+
 class seisekitime1 : public plat::Form {
 public:
     seisekitime1();
@@ -47,6 +49,7 @@ public:
     QWidget* Picture6 = nullptr;        // "Just a momento, please." over the columns
     QProgressBar* ProgressBar2 = nullptr;
     QWidget* Picture11 = nullptr;       // graph page
+    GraphPage* graphPage = nullptr;     // the graph page's controls and graphs (graphpage.h)
 
     // Teacher's data-processing panel.
     QWidget* Picture7 = nullptr;
@@ -94,6 +97,17 @@ public:
     void Option2Click(int index);     // display kind
     void HScroll1Change();            // paging
 
+    // Used by the listings: headings and empty lists before one, no highlighted row after it.
+    void 回数など表示();
+    void 成績リスト色表示();
+    void 成績リスト色表示単独(int level);
+    // The period of the period listing, then that listing.
+    void SetListPeriodThisWeek();
+    void SetListPeriodSinceLastWeek();
+    void SetListPeriodOneMonth();
+    void SetListPeriodOneYear();
+    void SetListPeriodAll();
+
     double columnWidth() const { return colWidth_; }
     double margin() const { return margin_; }
 
@@ -109,6 +123,9 @@ private:
     void Command7Click();
     void Command3Click(int level);
     void Command16Click();
+    // Scans the results file for a listing (board::Listing) and fills the lists; false when the board
+    // went away meanwhile.
+    bool runListing(int kind, const QString& buttonName, int dayWindow);
 
     double colWidth_ = 0;
     double margin_ = 0;

@@ -82,6 +82,10 @@ struct IdentityState {
     LevelArray<int> LevelKind{};
     int AllLevelsOpen = 0;
     int PrintEnabled = 0;
+    // Worksheet printing: records kept by the last table build, and per column a fixed font size.
+    std::int32_t PrintSourceRows = 0;
+    std::array<int, 11> PrintColFixedFlag{};
+    std::array<int, 11> PrintColFontSize{};
 };
 
 struct CriteriaState {
@@ -201,6 +205,12 @@ struct BoardState {
     LevelArray<int> ExplanationButtonFlags{};    // 1 shows the level's "解説" button
     LevelArray<QString> LevelVideoTable;
     QString VideoItem;
+    int RecordDayWindow = 0;                     // days a record scan keeps (period listing, own times, graph)
+    // Working tables of the last ranking, rows 1..RankCount (the graph builds its own rankings in them).
+    int RankCount = 0;
+    std::vector<std::int32_t> RankKeys;          // time kind: the sort key of row r
+    std::vector<int> RankPupilsSorted;           // the pupil of row r
+    std::vector<QString> RankNames = std::vector<QString>(MaxPupil + 1);   // by pupil number
 };
 
 // The course of steps (off in the shipped programs).

@@ -1,3 +1,13 @@
 #include "framework/teacher/forms.h"
 
-void teacher::registerTeacherForms() {}
+#include "framework/teacher/FrmData.h"
+#include "framework/teacher/FrmTimeData.h"
+#include "framework/teacher/worksheet_forms.h"
+#include "platform/screens.h"
+
+void teacher::registerTeacherForms() {
+    plat::registerForm(QStringLiteral("FrmData"), [] { return new FrmData; });
+    plat::registerForm(QStringLiteral("FrmTimeData"), [] { return new FrmTimeData; });
+    registerWorksheetForms();
+    registerVideoForm();
+}

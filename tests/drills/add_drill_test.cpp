@@ -109,7 +109,7 @@ TEST_F(AddDrill, UnreducedSumIsRightAndReducedSumWrong) {
     auto& run = fw::S().run;
     EXPECT_EQ(run.PlusAckState, 1);
     EXPECT_EQ(f->sLabel9->text(), QStringLiteral("10"));   // never below 0
-    EXPECT_EQ(soundCount(prog.env, QStringLiteral("snd4")), 1);
+    EXPECT_EQ(soundCount(prog, QStringLiteral("snd4")), 1);
     EXPECT_TRUE(shown(f->seikaihyoujiLabel));
     EXPECT_EQ(f->seikaihyoujiLabel->text(), QStringLiteral("＋を２回押しなさい"));
     for (int i : {5, 6}) {
@@ -139,7 +139,7 @@ TEST_F(AddDrill, UnreducedSumIsRightAndReducedSumWrong) {
     // A leading zero reads as the number.
     typeKeys(f, QStringLiteral("08 006 "));
     EXPECT_EQ(f->sLabel9->text(), QStringLiteral("8"));
-    EXPECT_EQ(soundCount(prog.env, QStringLiteral("snd2")), 2);
+    EXPECT_EQ(soundCount(prog, QStringLiteral("snd2")), 2);
 }
 
 TEST_F(AddDrill, FourthCharacterAndSpaceIntoAFullCellAreRefused) {
@@ -150,7 +150,7 @@ TEST_F(AddDrill, FourthCharacterAndSpaceIntoAFullCellAreRefused) {
 
     typeKeys(f, QStringLiteral("1234"));
     EXPECT_EQ(cellText(f, 5), QStringLiteral("123"));
-    EXPECT_EQ(soundCount(prog.env, warning), 1);
+    EXPECT_EQ(soundCount(prog, warning), 1);
     typeKeys(f, QStringLiteral("\ba+"));   // a letter and "+" are dropped
     EXPECT_EQ(cellText(f, 5), QStringLiteral("12"));
     typeKeys(f, QStringLiteral(" 345"));
@@ -162,7 +162,7 @@ TEST_F(AddDrill, FourthCharacterAndSpaceIntoAFullCellAreRefused) {
     typeKeys(f, QStringLiteral(" "));   // moves into the full cell: refused there, nothing judged
     EXPECT_EQ(f->CursorCell, 6);
     EXPECT_EQ(cellText(f, 6), QStringLiteral("345"));
-    EXPECT_EQ(soundCount(prog.env, warning), 2);
+    EXPECT_EQ(soundCount(prog, warning), 2);
     EXPECT_EQ(prog.env.sound.played.size(), 2);
     EXPECT_EQ(fw::S().run.PlusAckState, 0);
 }

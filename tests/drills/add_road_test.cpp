@@ -65,21 +65,7 @@ TEST_P(ProgramRoad, SignInRunLevelThreeAndBackToTheBoard) {
         prog.tick(f, 4000);
         typeAnswers(f, answerOnScreen(f));
     }
-    auto* r = plat::loaded<practice::FrmSyuuryou>(QStringLiteral("FrmSyuuryou"));
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Label15->text(), QString::fromUtf8(road.name));
-    EXPECT_EQ(r->Label16->text(), QStringLiteral("レベル３"));
-    EXPECT_EQ(r->Label18->text(), QStringLiteral("今の成績：40秒"));
-    r->Timer1_Timer();
-    QTest::keyClick(r->Command4, Qt::Key_Space);
-    plat::doEvents();
-    EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
-
-    ASSERT_EQ(prog.recordCount(), 1);
-    const fw::ResultRecord rec = prog.record(1);
-    EXPECT_EQ(rec.PupilNumber, 2);
-    EXPECT_EQ(rec.Level, 3);
-    EXPECT_EQ(rec.ResultSeconds, 40);
+    tsupport::expectResultThenBoard(prog, QString::fromUtf8(road.name), QStringLiteral("レベル３"), 40, 2, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

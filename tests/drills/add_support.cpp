@@ -13,25 +13,8 @@
 
 namespace addtest {
 
-void registerPlaceholder(const QString& name) {
-    plat::registerForm(name, [name] { return new Placeholder(name); });
-}
-
-Program::Program(const QString& name, void (*install)(), void (*levels)(), bool realScreens) {
-    inst = std::make_unique<tsupport::Installation>(name);
-    inst->writeStandardSetup();
-    plat::forgetRegistrations();
-    install();
-    if (!realScreens)
-        for (const char* n : {"seisekitime1", "FrmSyuuryou", "BASEFRM", "namesel"})
-            registerPlaceholder(QString::fromUtf8(n));
-    fw::LoadStartupData();
-    levels();   // SetupLevelsAndShowBoard: the level table, and the board shown
-    auto& p = fw::S().pupil;
-    p.CurrentPupil = 1;
-    p.CurrentPupilName = QStringLiteral("山田　太郎          ");
-    // The fake clock moves a little at every reading, so that the wait before the result screen
-    // ends; the run clock is ticked by hand.
+Program::Program(const QString& name, void (*install)(), void (*levels)(), bool realScreens)
+    : tsupport::Program(name, install, levels, realScreens) {
     env.clock.autoStepMs = 5;
 }
 
@@ -46,15 +29,6 @@ add::MainFrm* Program::start(int level) {
 void Program::tick(add::MainFrm* f, int ms) {
     env.clock.advanceMs(ms);
     f->sTimer1_Timer();
-}
-
-int Program::recordCount() const {
-    return int(tsupport::Installation::readBytes(inst->resultsFile()).size() / fw::ResultRecordSize);
-}
-
-fw::ResultRecord Program::record(int n) const {
-    const QByteArray b = tsupport::Installation::readBytes(inst->resultsFile());
-    return fw::decodeResultRecord(b.constData() + (n - 1) * fw::ResultRecordSize);
 }
 
 add::Random cycle(std::vector<double> values) {
@@ -74,14 +48,7 @@ bool shown(QWidget* w) { return w && !w->isHidden(); }
 
 QString cellText(add::MainFrm* f, int i) { return f->InputLabel2[std::size_t(i)]->text(); }
 
-int soundCount(const tsupport::TestEnv& env, const QString& base) {
-    int n = 0;
-    for (const QString& p : env.sound.played)
-        if (QFileInfo(p).completeBaseName() == base) ++n;
-    return n;
-}
-
-bool soundPlayed(const tsupport::TestEnv& env, const QString& base) { return soundCount(env, base) > 0; }
+int soundCount(const tsupport::Program& prog, const QString& base) { return prog.played(base); }
 
 std::map<int, int> answerOnScreen(add::MainFrm* f) {
     auto num = [&](int i) { return int(plat::Val(cellText(f, i))); };

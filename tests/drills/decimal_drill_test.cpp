@@ -205,21 +205,7 @@ TEST_F(DecimalRoad, SignInRunTheMixedLevelByKeysAndBackToTheBoard) {
     EXPECT_EQ(answered, 12);
     EXPECT_GE(tables.size(), 2u);
 
-    auto* r = plat::loaded<practice::FrmSyuuryou>(QStringLiteral("FrmSyuuryou"));
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Label15->text(), QStringLiteral("FracDecimal"));
-    EXPECT_EQ(r->Label16->text(), QStringLiteral("混合"));
-    EXPECT_EQ(r->Label18->text(), QStringLiteral("今の成績：60秒"));
-    r->Timer1_Timer();
-    QTest::keyClick(r->Command4, Qt::Key_Space);
-    plat::doEvents();
-    EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
-
-    ASSERT_EQ(prog.recordCount(), 1);
-    const fw::ResultRecord rec = prog.record(1);
-    EXPECT_EQ(rec.PupilNumber, 2);
-    EXPECT_EQ(rec.Level, 5);
-    EXPECT_EQ(rec.ResultSeconds, 60);
+    tsupport::expectResultThenBoard(prog, QStringLiteral("FracDecimal"), QStringLiteral("混合"), 60, 2, 5);
 }
 
 }  // namespace

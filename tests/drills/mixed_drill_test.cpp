@@ -297,21 +297,7 @@ TEST_F(MixedRoad, SignInRunLevelThreeByKeysAndBackToTheBoard) {
     EXPECT_EQ(answered, 12);   // 11 right and 1 wrong make ten net
     EXPECT_EQ(directions, (std::set<int>{mixed::ToMixed, mixed::ToImproper}));
 
-    auto* r = plat::loaded<practice::FrmSyuuryou>(QStringLiteral("FrmSyuuryou"));
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Label15->text(), QStringLiteral("FracMixed"));
-    EXPECT_EQ(r->Label16->text(), QStringLiteral("ﾚﾍﾞﾙ3"));
-    EXPECT_EQ(r->Label18->text(), QStringLiteral("今の成績：48秒"));
-    r->Timer1_Timer();
-    QTest::keyClick(r->Command4, Qt::Key_Space);
-    plat::doEvents();
-    EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
-
-    ASSERT_EQ(prog.recordCount(), 1);
-    const fw::ResultRecord rec = prog.record(1);
-    EXPECT_EQ(rec.PupilNumber, 2);
-    EXPECT_EQ(rec.Level, 3);
-    EXPECT_EQ(rec.ResultSeconds, 48);
+    tsupport::expectResultThenBoard(prog, QStringLiteral("FracMixed"), QStringLiteral("ﾚﾍﾞﾙ3"), 48, 2, 3);
 }
 
 }  // namespace

@@ -13,56 +13,6 @@
 
 namespace fractest {
 
-namespace {
-class StandIn : public plat::Form {
-public:
-    using plat::Form::Form;
-};
-}  // namespace
-
-Program::Program(const QString& name, void (*install)(), void (*levels)(), bool realScreens,
-                 const QList<QList<double>>& criteria) {
-    inst = std::make_unique<tsupport::Installation>(name);
-    inst->writeStandardSetup();
-    if (!criteria.isEmpty()) inst->writeCriteria(criteria);
-    plat::forgetRegistrations();
-    install();
-    if (!realScreens)
-        for (const char* n : {"seisekitime1", "FrmSyuuryou", "BASEFRM", "namesel"}) {
-            const QString form = QString::fromUtf8(n);
-            plat::registerForm(form, [form] { return new StandIn(form); });
-        }
-    fw::LoadStartupData();
-    levels();
-    auto& p = fw::S().pupil;
-    p.CurrentPupil = 1;
-    p.CurrentPupilName = QStringLiteral("山田　太郎          ");
-    // Every reading of the fake clock moves it a little, so that waits end; run clocks are ticked by
-    // hand.
-    env.clock.autoStepMs = 1;
-}
-
-void Program::startRun(int level) {
-    fw::S().run.SelectedLevel = level;
-    fw::StartRun();
-}
-
-int Program::recordCount() const {
-    return int(tsupport::Installation::readBytes(inst->resultsFile()).size() / fw::ResultRecordSize);
-}
-
-fw::ResultRecord Program::record(int n) const {
-    const QByteArray b = tsupport::Installation::readBytes(inst->resultsFile());
-    return fw::decodeResultRecord(b.constData() + (n - 1) * fw::ResultRecordSize);
-}
-
-int Program::played(const QString& base) const {
-    int n = 0;
-    for (const QString& p : env.sound.played)
-        if (QFileInfo(p).completeBaseName() == base) ++n;
-    return n;
-}
-
 void RoadTest::SetUp() { qputenv("TMPDIR", tmp.path().toLocal8Bit()); }
 
 void RoadTest::TearDown() {

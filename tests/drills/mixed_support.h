@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/screens.h"
 #include "tests/support/install.h"
+#include "tests/support/program.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -13,24 +14,14 @@
 
 namespace fractest {
 
-// A program installed and started up: identity, criteria, sounds, level table, and pupil 1 signed
-// in. Other areas' screens are stand-ins unless `realScreens`.
-struct Program {
-    tsupport::TestEnv env;
-    std::unique_ptr<tsupport::Installation> inst;
-    // `criteria`, when given, stands in for the installation's three standard levels.
-    Program(const QString& name, void (*install)(), void (*levels)(), bool realScreens = false,
-            const QList<QList<double>>& criteria = {});
-    // StartRun at the level; the drill form it shows.
+// A program started up on a small installation (tsupport::Program) whose StartRun shows a T.
+struct Program : tsupport::Program {
+    using tsupport::Program::Program;
     template <class T>
     T* start(int level) {
         startRun(level);
         return plat::loaded<T>(QStringLiteral("MainFrm"));
     }
-    void startRun(int level);
-    int recordCount() const;
-    fw::ResultRecord record(int n) const;
-    int played(const QString& base) const;   // how often a sound file was played
 };
 
 // The sign-in screen's instance lock lives in a folder of the test, and it is let go afterwards.

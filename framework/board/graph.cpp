@@ -1,0 +1,298 @@
+#include "framework/board/graph.h"
+
+#include "framework/foundation/results.h"
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "platform/records.h"
+#include "platform/screens.h"
+#include "platform/text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+namespace board {
+
+namespace {
+const QChar FullBlank(0x3000);
+QString full(int n) { return QString(n, FullBlank); }
+}  // namespace
+
+QString GraphRightIn(const QString& text, int c) { return (QString(6, u' ') + text).right(c); }
+
+QString GraphWholeNumber(double v) {
+    const double r = std::floor(v + 0.5);
+    if (r == 0) return QString();
+    return QString::number(std::int64_t(r));
+}
+
+QString GraphWholeNumberOfText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    if (!number.match(text).hasMatch()) return text;
+    return GraphWholeNumber(plat::Val(text));
+}
+
+int GraphScaleMax(std::int32_t longest) {
+    const int m = 10 * (std::max<std::int32_t>(0, longest) / 10 + 1);
+    return std::min(m, 1000);
+}
+
+QString GraphDateText(double runDate) { return plat::fromOaDate(runDate).toString(QStringLiteral("yyyy/MM/dd")); }
+QString GraphTimeText(std::int32_t result) { return QString::number(result) + QStringLiteral("秒"); }
+
+namespace {
+
+// The first row holding the name; the rows show a name cut to five characters, so a longer name is
+// looked for as they show it.
+int rowOf(const QStringList& rows, const QString& name) {
+    if (name.isEmpty()) return -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].contains(name)) return i;
+    const QString cut = name.left(5);
+    if (cut == name) return -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].contains(cut)) return i;
+    return -1;
+}
+
+}  // namespace
+
+void TakePointsFigures(const QStringList& rows, const QString& name, GraphFigures& f) {
+    f.sitePupilCount = 0;
+    f.sitePointsSum = 0;
+    for (const QString& row : rows) {
+        const double p = plat::Val(row.right(5));
+        if (p > 0) {
+            f.sitePupilCount += 1;
+            f.sitePointsSum += p;
+        }
+    }
+    const int r = rowOf(rows, name);
+    f.pointsRank = r >= 0 ? rows[r].left(3) : QString();
+    f.points = r >= 0 ? plat::Val(rows[r].right(5)) : 0;
+}
+
+void TakeTimeRank(const QStringList& rows, const QString& name, GraphFigures& f) {
+    const int r = rowOf(rows, name);
+    f.timeRank = r >= 0 ? rows[r].left(3) : QString();
+}
+
+GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord>& window) {
+    GraphDrawing g;
+    const double W = in.width, H = in.height, V = W / 2, S = H / 3, y0 = in.top;
+    auto text = [&g](double x, double y, double size, const QString& t) {
+        GraphStep s;
+        s.kind = GraphStep::Text;
+        s.x1 = x;
+        s.y1 = y;
+        s.fontSize = size;
+        s.text = t;
+        g.steps.push_back(s);
+    };
+    auto line = [&g](double x1, double y1, double x2, double y2, std::uint32_t color, int width) {
+        GraphStep s;
+        s.kind = GraphStep::Line;
+        s.x1 = x1;
+        s.y1 = y1;
+        s.x2 = x2;
+        s.y2 = y2;
+        s.color = color;
+        s.drawWidth = width;
+        g.steps.push_back(s);
+    };
+    auto dot = [&g](double x, double y, std::uint32_t color, int width) {
+        GraphStep s;
+        s.kind = GraphStep::Dot;
+        s.x1 = x;
+        s.y1 = y;
+        s.color = color;
+        s.drawWidth = width;
+        g.steps.push_back(s);
+    };
+
+    // The first slot of a page carries the pupil's name.
+    if (y0 < 0.08 * H) text(0.01 * V, 0.02 * S, 3 * in.fontSize, in.heading);
+    const int drawWidth = in.printing ? 30 : 5;
+    double f = in.printing ? 6 : in.fontSize;
+
+    line(0, y0, W, y0, 0x1, 2);
+    line(0, y0 + 0.09 * S, W, y0 + 0.09 * S, 0x1, 2);
+    text(0.7 * V, y0 + 0.01 * S, in.printing ? 3 * in.fontSize : 2 * in.fontSize, in.title);
+    f = in.fontSize;
+
+    auto inWindow = [&in](const fw::ResultRecord& r) {
+        return r.RunDate > in.now - in.dayWindow && r.Level <= in.levelCount;
+    };
+    for (const auto& r : window) {
+        if (!inWindow(r) || r.PupilNumber != in.pupil || r.Level != in.level || r.ResultSeconds >= GraphLongRun)
+            continue;
+        g.runCount += 1;
+        g.timeSum += r.ResultSeconds;
+        g.timeMax = std::max(g.timeMax, r.ResultSeconds);
+    }
+
+    line(0.2 * V, y0 + 0.8 * S, 0.9 * V, y0 + 0.8 * S, 0x1, drawWidth);
+    line(0.2 * V, y0 + 0.8 * S, 0.2 * V, y0 + 0.1 * S, in.foreColor, drawWidth);
+    g.scaleMax = GraphScaleMax(g.timeMax);
+    const double M = g.scaleMax, N = g.runCount;
+
+    // Plot the pupil's runs in their order; a run lower on the graph than every earlier one is a new
+    // best. The site's figures take every pupil's runs at the level.
+    double bestOffset = -99999;
+    int k = 0;
+    bool anyPlotted = false;
+    double lastX = 0, lastDate = 0;
+    for (const auto& r : window) {
+        if (!inWindow(r) || r.Level != in.level) continue;
+        const std::int32_t t = r.ResultSeconds;
+        if (t < GraphLongRun) {
+            g.siteSum += t;
+            g.siteCount += 1;
+        }
+        g.siteBest = std::min(g.siteBest, t);
+        if (r.PupilNumber != in.pupil || t >= GraphLongRun) continue;
+        k += 1;
+        if (!in.plotted) continue;
+        const double x = V * (0.2 + 0.7 * k / N);
+        const double offset = S * (0.8 - 0.7 * t / M);
+        if (offset > bestOffset) {
+            g.bests.push_back({offset, x, GraphTimeText(t), r.RunDate});
+            bestOffset = offset;
+            dot(x, y0 + offset, 0x0000FF, drawWidth);
+        } else {
+            dot(x, y0 + offset, 0xFF0000, drawWidth);
+        }
+        anyPlotted = true;
+        lastX = x;
+        lastDate = r.RunDate;
+    }
+
+    // The summary on the right half.
+    const double d = in.printing ? 0.06 * S : 0.08 * S;
+    const double sf = 1.5 * f;
+    auto say = [&](double j, const QString& t) {
+        text(1.05 * V, y0 + 0.05 * S + j * d, sf, t);
+        g.summary << t;
+    };
+    const int n = int(g.bests.size());
+    const GraphFigures& fig = in.figures;
+    say(1, QStringLiteral("回数") + full(7) + GraphRightIn(GraphWholeNumber(N), 3) + QStringLiteral("回"));
+    say(2, QStringLiteral("タイム  ") + full(2) + u' ' + full(1) + QStringLiteral("    本人 / 塾全体"));
+    say(3, full(2) + QStringLiteral("順位") + full(4) + GraphRightIn(GraphWholeNumberOfText(fig.timeRank), 5) +
+               QStringLiteral("位"));
+    say(4, full(2) + QStringLiteral("最高") + full(4) + GraphRightIn(n > 0 ? g.bests.back().timeText : QString(), 6) +
+               QStringLiteral(" /") + GraphRightIn(GraphWholeNumber(g.siteBest), 5) + QStringLiteral("秒"));
+    if (g.runCount > 0) {
+        const double mean = std::floor(double(g.timeSum) / N);
+        const double siteMean = g.siteCount > 0 ? double(g.siteSum) / double(g.siteCount) : 0;
+        say(5, full(2) + QStringLiteral("平均") + full(4) + GraphRightIn(GraphWholeNumber(mean), 5) +
+                   QStringLiteral("秒 /") + GraphRightIn(GraphWholeNumber(siteMean), 5) + QStringLiteral("秒"));
+    }
+    say(6, QStringLiteral("ポイント  ") + full(3));
+    say(7, full(2) + QStringLiteral("順位") + full(4) + GraphRightIn(GraphWholeNumberOfText(fig.pointsRank), 5) +
+               QStringLiteral("位"));
+    say(8, full(2) + QStringLiteral("獲得ポイント") + GraphRightIn(GraphWholeNumber(fig.points), 5) +
+               QStringLiteral("点"));
+    if (fig.sitePupilCount > 0)
+        say(9, full(12) + u'/' + GraphRightIn(GraphWholeNumber(fig.sitePointsSum / fig.sitePupilCount), 5) +
+                   QStringLiteral("点"));
+    say(9.5, full(12) + QStringLiteral(" (塾平均)"));
+
+    if (n == 0) return g;
+
+    // The date of the pupil's last plotted run stands under it.
+    if (anyPlotted) text(lastX - 0.025 * V, y0 + 0.815 * S, f, GraphDateText(lastDate));
+    for (int j = 1; j < n; ++j)
+        line(g.bests[j - 1].x, y0 + g.bests[j - 1].offset, g.bests[j].x, y0 + g.bests[j].offset, 0x0, 3);
+
+    // A date in the same year as the new best before it is shown as mm/dd.
+    auto dateOf = [&g](int j) {   // j from 1
+        const QString full = GraphDateText(g.bests[j - 1].runDate);
+        if (j == 1) return full;
+        const QString prev = GraphDateText(g.bests[j - 2].runDate);
+        return full.left(5) == prev.left(5) ? full.right(5) : full;
+    };
+    const GraphBest& first = g.bests.front();
+    text(0.12 * V, y0 + 0.79 * S, f, QStringLiteral("0秒"));
+    text(0.12 * V, y0 + 0.1 * S, f, QString::number(g.scaleMax) + QStringLiteral("秒"));
+    text(0.12 * V, y0 + first.offset - 0.01 * S, f, first.timeText);
+    text(first.x - 0.025 * V, y0 + 0.815 * S, f, dateOf(1));
+    if (n > 5) {
+        for (int j = 3; j <= n - 2; j += 3) {
+            const GraphBest& b = g.bests[j - 1];
+            text(b.x - 0.025 * V, y0 + b.offset + 0.01 * S, f, b.timeText);
+            text(b.x - 0.025 * V, y0 + b.offset + 0.03 * S, f, dateOf(j));
+        }
+    }
+    const GraphBest& last = g.bests.back();
+    text(last.x - 0.025 * V, y0 + last.offset + 0.04 * S, f, last.timeText);
+    text(last.x - 0.025 * V, y0 + last.offset + 0.07 * S, f, dateOf(n));
+    return g;
+}
+
+void PaintGraph(plat::Canvas& c, const GraphDrawing& g) {
+    for (const GraphStep& s : g.steps) {
+        switch (s.kind) {
+        case GraphStep::Text:
+            c.fontSize = s.fontSize;
+            c.printAt(s.x1, s.y1, s.text);
+            break;
+        case GraphStep::Line:
+            c.drawWidth = s.drawWidth;
+            c.line(s.x1, s.y1, s.x2, s.y2, s.color);
+            break;
+        case GraphStep::Dot:
+            c.drawWidth = s.drawWidth;
+            c.pset(s.x1, s.y1, s.color);
+            break;
+        }
+    }
+}
+
+GraphWindow ReadGraphWindow(const std::function<void(std::int64_t)>& opened,
+                            const std::function<void(std::int64_t)>& progress) {
+    GraphWindow out;
+    std::vector<char> buf;
+    int err = 0;
+    {
+        plat::RecordFile file;
+        if (!fw::OpenResultsFile(file)) {
+            err = file.lastError() ? file.lastError() : EIO;
+        } else if (!file.lockShared()) {
+            // An append under way holds the write lock for a moment; the shared lock waits for it.
+            err = errno ? errno : EIO;
+        } else {
+            const std::int64_t n = file.count();
+            const std::int64_t s = std::max<std::int64_t>(0, n - GraphRecordWindow);
+            buf.resize(std::size_t(n - s) * fw::ResultRecordSize);
+            const std::int64_t got = n > s ? file.readMany(s + 1, n - s, buf.data()) : 0;
+            if (got < n - s) err = file.lastError() ? file.lastError() : EIO;
+            file.unlock();
+            out.recordCount = n;
+            out.firstRead = s + 1;
+            buf.resize(std::size_t(std::max<std::int64_t>(0, got)) * fw::ResultRecordSize);
+        }
+    }
+    if (err != 0) {
+        const fw::FileError e = fw::fileErrorOf(err);
+        plat::msgBox(QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description),
+                     QStringLiteral("注意"));
+        out.ok = false;
+        out.records.clear();
+        if (opened) opened(out.recordCount);
+        return out;
+    }
+    if (opened) opened(out.recordCount);
+    const std::int64_t count = std::int64_t(buf.size()) / fw::ResultRecordSize;
+    out.records.reserve(std::size_t(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t no = out.firstRead + i;
+        // The bar moves in steps: a repaint per record would cost more than the scan.
+        if (progress && (i % 256 == 0 || i == count - 1)) progress(no);
+        out.records.push_back(fw::decodeResultRecord(buf.data() + i * fw::ResultRecordSize));
+    }
+    return out;
+}
+
+}  // namespace board

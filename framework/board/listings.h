@@ -1,0 +1,66 @@
+// The board's record listings: today's results of the class, the results of a period and the pupil's
+// own times, one text row per record, read from the newest records of the results file. No widgets:
+// the board puts the rows into its sorted lists.
+#pragma once
+#include "framework/foundation/state.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace board {
+
+enum class Listing { Today, Period, Own };
+
+// Row pieces.
+QString ListTimeText(std::int32_t result);       // "95秒"
+QString ListTimeField(std::int32_t result);      // "  95秒": five characters
+QString ListPointsField(std::int32_t points);    // "   11"
+QString ListNameField(const QString& name);      // blanks off both ends, five characters
+QString ListFailureMark();                       // "　　× "
+// Points of a listed run: the points rule before the level's point factor.
+std::int32_t ListedPoints(std::int32_t passTime, std::int32_t result);
+
+// Days the period listing keeps for ListPeriod 1..5 (this week, since last week, a month, a year,
+// everything), the week starting on Monday.
+int RecordDayWindowFor(int listPeriod, const QDate& today);
+
+// What decides whether a record is listed and how its row reads.
+struct ListingFilter {
+    Listing kind = Listing::Today;
+    int levelCount = 0;
+    int currentPupil = 0;
+    QString gradeFilter;     // the text of the board's grade filter
+    int rankValueKind = 1;   // the period listing: 1 times first, any other points first
+    double today = 0;        // the date, days since 1899-12-30
+    double now = 0;          // the date and time of day
+    int dayWindow = 0;       // the period listing and the own times: records later than now minus this
+};
+ListingFilter CurrentListingFilter(Listing kind, const QString& gradeFilter, int dayWindow);
+
+// The row of one record, nullopt when the listing leaves it out. Reads the roster and the pass times.
+std::optional<QString> ListingRow(const ListingFilter& f, const fw::ResultRecord& r);
+
+// The first record number the listing reads is this plus one: the newest 1000 records for today's
+// results, the newest 20000 for the others.
+std::int64_t ListingScanStart(Listing kind, std::int64_t recordCount);
+
+struct ListingScan {
+    bool ok = true;
+    std::vector<QStringList> rows;   // by level, 0..levelCount
+    std::int64_t recordCount = 0;
+    std::int64_t firstRead = 0, lastRead = 0;   // record numbers read, 0 when none
+};
+// Reads the listing's window of the results file in one call under a shared lock and builds the rows.
+// opened(n) runs once the record count n is known, progress(record number) as the records are gone
+// through. A file that cannot be read is reported (title "注意") and lists nothing; in the error-retry
+// mode a file in use is retried and any other failure ends the program, named by `buttonName`.
+ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
+                        const std::function<void(std::int64_t)>& opened = {},
+                        const std::function<void(std::int64_t)>& progress = {});
+
+}  // namespace board

@@ -1,0 +1,280 @@
+#include "framework/teacher/FrmData.h"
+
+#include "framework/foundation/results.h"
+#include "framework/foundation/state.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/records.h"
+#include "platform/screens.h"
+
+#include <QSignalBlocker>
+
+namespace teacher {
+namespace {
+
+const QString kCaution = QStringLiteral("注意");
+
+plat::PictureBox* panel(QWidget* parent, const QString& name, std::uint32_t back) {
+    auto* p = new plat::PictureBox(parent);
+    p->setObjectName(name);
+    plat::setBackColor(p, back);
+    return p;
+}
+
+QString copyPath() { return fw::S().folders.DataFolder + QStringLiteral("成績累積データtemp.dat"); }
+
+}  // namespace
+
+FrmData::FrmData() : plat::Form(QStringLiteral("FrmData")) {
+    plat::setBackColor(this, 0xFFFF80);
+
+    Label5 = label(QStringLiteral("Label5"), QStringLiteral("ダブルクリックすると変更、消去できます"), 240, 120,
+                   12000, 600, 18);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    plat::setBackColor(List1, 0x80FFFF);
+    place(List1, 240, 840, 14880, 9600);
+    setFont(List1, 18, false, false, QStringLiteral("ＭＳ ゴシック"));
+    List1->hide();
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+
+    Picture10 = panel(this, QStringLiteral("Picture10"), 0x80C0FF);
+    place(Picture10, 12960, 10560, 2160, 900);
+    Command4 = new QPushButton(QStringLiteral("戻る"), Picture10);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    place(Command4, 120, 90, 1920, 720);
+    setFont(Command4, 14);
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+
+    // The edit panel, over the list's top left.
+    Picture3 = panel(this, QStringLiteral("Picture3"), 0xC0C0FF);
+    place(Picture3, 240, 840, 7800, 4200);
+    Label1 = new QLabel(Picture3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 120, 120, 1500, 480);
+    setFont(Label1, 14);
+    const int label2Geometry[5][4] = {{2160, 1560, 600, 600}, {1740, 120, 2000, 480}, {3840, 120, 3600, 480},
+                                      {0, 0, 0, 0}, {6300, 840, 1380, 600}};
+    for (int i : {0, 1, 2, 4}) {
+        Label2[i] = new QLabel(Picture3);
+        Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        place(Label2[i], label2Geometry[i][0], label2Geometry[i][1], label2Geometry[i][2], label2Geometry[i][3]);
+        setFont(Label2[i], 14);
+    }
+    Label2[0]->setText(QStringLiteral("秒"));
+
+    Combo1 = new QComboBox(Picture3);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo1, 120, 840, 6060, 600);
+    setFont(Combo1, 18);
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+
+    Text1[1] = new QLineEdit(Picture3);
+    Text1[1]->setObjectName(QStringLiteral("Text1(1)"));
+    Text1[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(Text1[1], 120, 1560, 1680, 600);
+    setFont(Text1[1], 18);
+
+    VScroll1 = new QScrollBar(Qt::Vertical, Picture3);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setRange(0, 6000);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(10);
+    place(VScroll1, 1800, 1440, 300, 840);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    auto panelButton = [this](const QString& name, const QString& caption, int left) {
+        auto* b = new QPushButton(caption, Picture3);
+        b->setObjectName(name);
+        place(b, left, 3000, 2400, 840);
+        setFont(b, 14);
+        return b;
+    };
+    Command3 = panelButton(QStringLiteral("Command3"), QStringLiteral("消去"), 120);
+    Command2 = panelButton(QStringLiteral("Command2"), QStringLiteral("変更して記録"), 2640);
+    Command6 = panelButton(QStringLiteral("Command6"), QStringLiteral("キャンセル"), 5160);
+    Command3->setEnabled(false);
+    Command2->setEnabled(false);
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // キャンセル has no action: a click on the list closes the panel.
+
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
+                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
+                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
+                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
+        w->hide();
+    Picture3->hide();
+
+    Picture1 = panel(this, QStringLiteral("Picture1"), 0x008000);
+    Picture1->hide();
+}
+
+void FrmData::Load() {
+    DateFilter = QStringLiteral("すべて");
+    place(Picture1, 0, 0, plat::DesignWidth, plat::DesignHeight);
+    Command22_Click();
+}
+
+void FrmData::Command22_Click() {
+    List1->show();
+    DateFilter = QStringLiteral("すべて");
+    Command1_Click();
+}
+
+void FrmData::LoadPupilCombo() {
+    const auto& st = fw::S();
+    Combo1->clear();
+    if (!LoadPupilTables(pupils, st.folders.CommonFolder + QStringLiteral("新名簿.txt"), plat::today(),
+                         st.settings.SchoolYearStartMonth))
+        plat::msgBox(QStringLiteral("名簿「新名簿.txt」が読めません。"), kCaution);
+    Combo1->addItems(pupils.comboEntries);
+}
+
+void FrmData::Command1_Click() {
+    LoadPupilCombo();
+    List1->clear();
+    rowRecords_.clear();
+    const auto records = ReadAllRecords(fw::ResultsFilePath());
+    if (!records) {
+        // No results yet is an empty list; a file that is there but cannot be read is said.
+        if (plat::fileExists(fw::ResultsFilePath()))
+            plat::msgBox(QStringLiteral("成績のファイルが読めません。"), kCaution);
+        return;
+    }
+    const auto& set = fw::S().settings;
+    QStringList rows;
+    for (const NumberedRecord& r : *records) {
+        if (r.record.Level == 0) continue;
+        rows << RecordRowText(r.number, r.record, pupils, set.SiteCode, set.SiteName);
+        rowRecords_.push_back(r.number);
+    }
+    // Rows are added in record order and each keeps its record number, so a row always finds its
+    // record, also past 9999 records or beside records of level 0.
+    List1->addItems(rows);
+}
+
+std::int64_t FrmData::recordOfRow(int row) const {
+    return row >= 0 && row < int(rowRecords_.size()) ? rowRecords_[std::size_t(row)] : 0;
+}
+
+void FrmData::selectRow(int row) {
+    if (row >= 0 && row < List1->count()) List1->setCurrentRow(row);
+    List1_Click();
+}
+
+void FrmData::List1_Click() { Picture3->hide(); }
+
+void FrmData::List1_DblClick() {
+    if (DateFilter != QStringLiteral("すべて")) return;
+    const std::int64_t n = recordOfRow(List1->currentRow());
+    if (n == 0 || List1->currentItem() == nullptr || !List1->currentItem()->isSelected()) return;
+
+    plat::RecordFile f;
+    QByteArray bytes(fw::ResultRecordSize, '\0');
+    bool ok = fw::OpenResultsFile(f) && f.lockShared();
+    ok = ok && f.read(n, bytes.data());
+    f.unlock();
+    f.close();
+    if (!ok) {
+        plat::msgBox(QStringLiteral("このデータは読めません。一覧を作り直します。"), kCaution);
+        Command1_Click();
+        return;
+    }
+    EditRecordNo = n;
+    Label1->setText(QString::number(n));
+    Command3->setEnabled(true);
+    Command2->setEnabled(true);
+    opened_ = bytes;
+    auto& buffer = fw::S().records.ResultRecordBuffer;
+    buffer = fw::decodeResultRecord(bytes.constData());
+
+    Label2[1]->setText(QStringLiteral("ﾚﾍﾞﾙ") + QString::number(buffer.Level));
+    Label2[2]->setText(RecordDateText(buffer.RunDate));
+    Label2[4]->setText(pupils.gradeLabelOf(buffer.PupilNumber).trimmed());
+    Text1[1]->setText(QString::number(buffer.ResultSeconds));
+    {
+        // A result past the bar's end (a time-out) stays in the box as it is.
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setValue(std::clamp<std::int32_t>(buffer.ResultSeconds, 0, 6000));
+    }
+    Combo1->setEditText(PupilFieldText(buffer.PupilNumber, pupils));
+
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
+                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
+                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
+                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
+        w->show();
+    Picture3->raise();
+    Picture3->show();
+}
+
+void FrmData::Combo1_Click() {
+    const auto p = ParsePupilField(Combo1->currentText());
+    Label2[4]->setText(p ? pupils.gradeLabelOf(*p).trimmed() : QString());
+}
+
+void FrmData::VScroll1_Change() { Text1[1]->setText(QString::number(VScroll1->value())); }
+
+void FrmData::Command2_Click() {
+    const auto seconds = ParseSecondsField(Text1[1]->text());
+    if (!seconds) {
+        plat::msgBox(QStringLiteral("タイムは0から99999までの数で入れてください。"), kCaution);
+        return;
+    }
+    const auto pupil = ParsePupilField(Combo1->currentText());
+    if (!pupil) {
+        plat::msgBox(QStringLiteral("生徒は「番号 / 名前」か0から5000までの番号で入れてください。"), kCaution);
+        return;
+    }
+    auto& buffer = fw::S().records.ResultRecordBuffer;
+    buffer.ResultSeconds = *seconds;
+    buffer.PupilNumber = std::int16_t(*pupil);
+    switch (RewriteRecord(fw::ResultsFilePath(), EditRecordNo, opened_, *pupil, *seconds)) {
+    case EditOutcome::Done: break;
+    case EditOutcome::Changed:
+        plat::msgBox(QStringLiteral("このデータは開いた後に変わりました。もう一度選んでください。"), kCaution);
+        break;
+    case EditOutcome::Failed: plat::msgBox(QStringLiteral("記録できませんでした。"), kCaution); break;
+    }
+    Command1_Click();
+    const auto it = std::find(rowRecords_.begin(), rowRecords_.end(), EditRecordNo);
+    selectRow(it == rowRecords_.end() ? -1 : int(it - rowRecords_.begin()));
+}
+
+void FrmData::Command3_Click() {
+    if (plat::msgBox(QStringLiteral("本当に消去しますか"), kCaution, plat::Buttons::OkCancel) != plat::Answer::Ok)
+        return;
+    const int row = List1->currentRow();
+    const std::int64_t r = recordOfRow(row);
+    if (r == 0) return;
+    EditRecordNo = r;
+    switch (DeleteRecord(fw::ResultsFilePath(), copyPath(), r)) {
+    case DeleteOutcome::Done: break;
+    case DeleteOutcome::NoSuchRecord:
+        plat::msgBox(QStringLiteral("このデータはもうありません。"), kCaution);
+        break;
+    case DeleteOutcome::CopyFailed:
+        plat::msgBox(QStringLiteral("消去できませんでした。成績のファイルはそのままです。"), kCaution);
+        break;
+    case DeleteOutcome::RewriteFailed:
+        plat::msgBox(QStringLiteral("消去できませんでした。成績は「成績累積データtemp.dat」にも残してあります。"), kCaution);
+        break;
+    }
+    Command1_Click();
+    // The row of the deleted record now holds the next one; past the end, the new last row.
+    selectRow(std::min(row, List1->count() - 1));
+}
+
+void FrmData::Command4_Click() {
+    Picture1->raise();
+    Picture1->show();
+    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(QStringLiteral("FrmData"));
+}
+
+}  // namespace teacher

@@ -1,0 +1,400 @@
+#include "framework/teacher/FrmTimeData.h"
+
+#include "framework/foundation/results.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/teacher/criteriaedit.h"
+#include "platform/records.h"
+#include "platform/screens.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <cmath>
+
+namespace teacher {
+namespace {
+
+const QString kCaution = QStringLiteral("注意");
+constexpr int Columns = 13;
+constexpr std::uint32_t FixedCellColour = 0xC0C0C0;
+constexpr std::uint32_t ChangedCellColour = 0x00FFFF;   // yellow
+
+plat::PictureBox* panel(QWidget* parent, const QString& name, std::uint32_t back) {
+    auto* p = new plat::PictureBox(parent);
+    p->setObjectName(name);
+    plat::setBackColor(p, back);
+    return p;
+}
+
+}  // namespace
+
+FrmTimeData::FrmTimeData() : plat::Form(QStringLiteral("FrmTimeData")) {
+    setWindowTitle(QStringLiteral("Form1"));
+    plat::setBackColor(this, 0xC0FFC0);
+
+    // Behind the editor layer; none of these acts.
+    Label2 = label(QStringLiteral("Label2"), QString(), 1200, 1200, 9000, 1200, 14);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("戻る"), 12600, 9960, 2040, 900, 14);
+
+    Picture1 = panel(this, QStringLiteral("Picture1"), 0xC0FFC0);
+    Picture1->hide();
+    auto labelOn = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t, int w, int h,
+                          double pt) {
+        auto* x = new QLabel(caption, parent);
+        x->setObjectName(name);
+        place(x, l, t, w, h);
+        setFont(x, pt);
+        return x;
+    };
+    Label4 = labelOn(Picture1, QStringLiteral("Label4"), QString(), 0, 0, plat::DesignWidth, 300, 9);
+    plat::setBackColor(Label4, 0x00C000);
+    Label5 = labelOn(Picture1, QStringLiteral("Label5"), QStringLiteral("成績の基準となるデータを変更できます"), 240,
+                     360, 12000, 720, 24);
+
+    MSFlexGrid1 = new QTableWidget(Picture1);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setColumnCount(Columns);
+    MSFlexGrid1->horizontalHeader()->hide();
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    MSFlexGrid1->setFocusPolicy(Qt::NoFocus);
+    MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(MSFlexGrid1, 240, 1200, 8400, 7920);
+    setFont(MSFlexGrid1, 10);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r, c); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (Gridinputtext->isVisible()) PlaceCellEditor();
+    });
+
+    Gridinputtext = new QLineEdit(Picture1);
+    Gridinputtext->setObjectName(QStringLiteral("Gridinputtext"));
+    Gridinputtext->setFrame(false);
+    Gridinputtext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    plat::setBackColor(Gridinputtext, 0x80FF80);
+    setFont(Gridinputtext, 12);
+    Gridinputtext->hide();
+    connect(Gridinputtext, &QLineEdit::textChanged, this, [this] { TextToGrid転送(); });
+
+    Label6 = labelOn(Picture1, QStringLiteral("Label6"), QStringLiteral("列の説明"), 240, 9240, 1500, 360, 10);
+    Label3 = labelOn(Picture1, QStringLiteral("Label3"), QString(), 240, 9600, 8400, 1200, 15.75);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setWordWrap(true);
+
+    auto buttonOn = [this](const QString& name, const QString& caption, int left) {
+        auto* b = new QPushButton(caption, Picture1);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        place(b, left, 10680, 2400, 600);
+        setFont(b, 12);
+        return b;
+    };
+    Command2 = buttonOn(QStringLiteral("Command2"), QStringLiteral("元に戻す"), 10080);
+    Command3 = buttonOn(QStringLiteral("Command3"), QStringLiteral("更新記録"), 12600);
+    Command4 = buttonOn(QStringLiteral("Command4"), QStringLiteral("戻る"), 12600);
+    place(Command2, 8880, 10200, 1920, 660);
+    place(Command3, 11040, 10200, 1920, 660);
+    place(Command4, 13200, 10200, 1920, 660);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+
+    Label1 = labelOn(Picture1, QStringLiteral("Label1"),
+                     QStringLiteral("スペース：セルクリア　　Shift + ↓：セルコピー"), 240, 10920, 8400, 360, 10);
+
+    Picture3 = panel(Picture1, QStringLiteral("Picture3"), 0x004000);
+    place(Picture3, 8880, 1200, 6240, 8760);
+    Label7 = labelOn(Picture3, QStringLiteral("Label7"), QStringLiteral("現在までの成績度数分布"), 120, 60, 4800, 420,
+                     14.25);
+    setFont(Label7, 14.25, true);
+    plat::setForeColor(Label7, 0xFFFFFF);
+    Label9 = labelOn(Picture3, QStringLiteral("Label9"), QStringLiteral("全成績"), 120, 540, 2340, 300, 10);
+    Label10 = labelOn(Picture3, QStringLiteral("Label10"), QStringLiteral("最高タイム"), 3180, 540, 2940, 300, 10);
+    plat::setForeColor(Label9, 0xFFFFFF);
+    plat::setForeColor(Label10, 0xFFFFFF);
+    for (auto** l : {&List3, &List4}) {
+        *l = new QListWidget(Picture3);
+        plat::setBackColor(*l, 0xFFFFC0);
+        (*l)->setFocusPolicy(Qt::NoFocus);
+    }
+    List3->setObjectName(QStringLiteral("List3"));
+    List4->setObjectName(QStringLiteral("List4"));
+    place(List3, 120, 900, 2940, 7740);
+    place(List4, 3180, 900, 2940, 7740);
+    setFont(List3, 12, false, false, QStringLiteral("ＭＳ ゴシック"));
+    setFont(List4, 12, false, false, QStringLiteral("ＭＳ ゴシック"));
+
+    // Nothing shows these options; each shows the distribution again.
+    Picture4 = panel(Picture1, QStringLiteral("Picture4"), 0xC0FFC0);
+    place(Picture4, 8880, 10920, 2400, 480);
+    Option1[0] = new QRadioButton(QStringLiteral("度数表示"), Picture4);
+    Option1[1] = new QRadioButton(QStringLiteral("度数非表示"), Picture4);
+    for (int i = 0; i < 2; ++i) {
+        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        place(Option1[i], 60 + 1200 * i, 60, 1140, 360);
+        connect(Option1[i], &QRadioButton::clicked, this, [this] {
+            Picture3->show();
+            Command7_Click();
+        });
+    }
+    Option1[0]->setChecked(true);
+    Picture4->hide();
+
+    Picture6 = panel(this, QStringLiteral("Picture6"), 0x808000);
+    auto* wait = new QLabel(QStringLiteral("Just a moment,please."), Picture6);
+    wait->setAlignment(Qt::AlignCenter);
+    place(wait, 0, 4800, plat::DesignWidth, 1200);
+    setFont(wait, 24);
+    Picture6->hide();
+}
+
+void FrmTimeData::Load() {
+    Label2->setText(QStringLiteral("成績の基準となるデータを変更できます。\nプログラムを選んでください。"));
+    place(Picture1, 0, 0, plat::DesignWidth, plat::DesignHeight);
+    place(Picture6, 0, 0, plat::DesignWidth, plat::DesignHeight);
+}
+
+QString FrmTimeData::cellText(int r, int c) const {
+    const QTableWidgetItem* it = MSFlexGrid1->item(r, c);
+    return it ? it->text() : QString();
+}
+
+void FrmTimeData::setCellText(int r, int c, const QString& text) {
+    QTableWidgetItem* it = MSFlexGrid1->item(r, c);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (r == 0 || c == 0) {
+            it->setBackground(plat::vbColor(FixedCellColour));
+            it->setTextAlignment(Qt::AlignCenter);
+        }
+        it->setFlags(Qt::ItemIsEnabled);
+        MSFlexGrid1->setItem(r, c, it);
+    }
+    it->setText(text);
+}
+
+void FrmTimeData::setCurrent(int r, int c) {
+    row_ = r;
+    col_ = c;
+    rowSel_ = r;
+    MSFlexGrid1->setCurrentCell(r, c, QItemSelectionModel::NoUpdate);
+}
+
+void FrmTimeData::Activate() {
+    MSFlexGrid1->setColumnCount(Columns);
+    MSFlexGrid1->setRowCount(16);
+    Label4->clear();
+    Picture1->show();
+    reloadGrid();
+    setCurrent(std::min(1, lastRow()), 1);
+    Gridinputtext->setVisible(lastRow() >= 1);
+    const int w = MSFlexGrid1->viewport()->width();
+    for (int c = 0; c < Columns; ++c) MSFlexGrid1->setColumnWidth(c, int(std::nearbyint(w / double(Columns))));
+    MSFlexGrid1->setColumnWidth(1, int(std::nearbyint(MSFlexGrid1->columnWidth(2) * 0.8)));
+    PlaceCellEditor();
+    GridToText転送();
+    Command7_Click();
+}
+
+void FrmTimeData::reloadGrid() {
+    const auto rows = ReadCriteriaRows(CriteriaFilePath());
+    readable_ = rows.has_value();
+    MSFlexGrid1->clearContents();
+    MSFlexGrid1->setRowCount(1);
+    const QStringList head = CriteriaHeaderTexts();
+    for (int c = 0; c < Columns; ++c) setCellText(0, c, head[c]);
+    if (!rows) {
+        plat::msgBox(QStringLiteral("「タイム回数データ.txt」が読めません。"), kCaution);
+    } else {
+        MSFlexGrid1->setRowCount(int(rows->size()) + 1);
+        for (int n = 1; n <= int(rows->size()); ++n) {
+            setCellText(n, 0, QString::number(n));
+            for (int c = 1; c < Columns; ++c) setCellText(n, c, (*rows)[std::size_t(n - 1)].value(c - 1));
+        }
+    }
+    CriteriaRowCount = lastRow();
+    const int rowHeight = std::max(1, MSFlexGrid1->height() / 33);
+    for (int r = 0; r <= lastRow(); ++r) MSFlexGrid1->setRowHeight(r, rowHeight);
+}
+
+void FrmTimeData::Command2_Click() {
+    reloadGrid();
+    // The cell under the editor stays where it was, as far as the grid still reaches, and the editor
+    // shows what the cell now holds.
+    if (lastRow() < 1) {
+        Gridinputtext->hide();
+        return;
+    }
+    setCurrent(std::clamp(row_, 1, lastRow()), col_);
+    Gridinputtext->show();
+    PlaceCellEditor();
+    GridToText転送();
+    Command7_Click();
+}
+
+bool FrmTimeData::Command3_Click() {
+    if (!readable_) {
+        plat::msgBox(QStringLiteral("「タイム回数データ.txt」が読めなかったので記録しません。"), kCaution);
+        return false;
+    }
+    for (int r = 1; r <= CriteriaRowCount; ++r) {
+        for (int c = 1; c < Columns; ++c) {
+            const QString problem = CheckCriteriaCell(r, c, cellText(r, c));
+            if (problem.isEmpty()) continue;
+            plat::msgBox(problem, kCaution);
+            setCurrent(r, c);
+            PlaceCellEditor();
+            GridToText転送();
+            Command7_Click();
+            return false;
+        }
+    }
+    Picture6->raise();
+    Picture6->show();
+    plat::doEvents();
+    setCellText(0, 0, QStringLiteral("レベル"));
+    QStringList header;
+    for (int c = 1; c < Columns; ++c) header << cellText(0, c);
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= CriteriaRowCount; ++r) {
+        QStringList cells;
+        for (int c = 1; c < Columns; ++c) cells << cellText(r, c);
+        rows.push_back(cells);
+    }
+    const QString path = CriteriaFilePath();
+    // Written whole through a temporary file: a failure leaves the old file as it was.
+    if (!plat::rewriteFile(path, CriteriaFileBytes(header, rows))) {
+        Picture6->hide();
+        plat::msgBox(QStringLiteral("「タイム回数データ.txt」に記録できませんでした。"), kCaution);
+        return false;
+    }
+    CriteriaDirty = 0;
+    plat::doEvents();
+    Picture6->hide();
+    // The new values count at once.
+    fw::ReadCriteriaFile(path);
+    return true;
+}
+
+void FrmTimeData::Command4_Click() {
+    if (CriteriaDirty == 1 &&
+        plat::msgBox(QStringLiteral("データが変更されています。記録しますか？"), kCaution, plat::Buttons::YesNo) ==
+            plat::Answer::Yes &&
+        !Command3_Click())
+        return;   // not written: the teacher stays with the changes
+    Picture6->raise();
+    Picture6->show();
+    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(QStringLiteral("FrmTimeData"));
+}
+
+void FrmTimeData::TextToGrid転送() {
+    if (row_ < 1 || row_ > lastRow()) return;
+    const QString text = Gridinputtext->text();
+    if (text != cellText(row_, col_)) {
+        MSFlexGrid1->item(row_, col_)->setBackground(plat::vbColor(ChangedCellColour));
+        CriteriaDirty = 1;
+    }
+    setCellText(row_, col_, text);
+}
+
+void FrmTimeData::GridToText転送() {
+    Gridinputtext->setText(cellText(row_, col_));
+    plat::doEvents();
+    Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));
+}
+
+void FrmTimeData::PlaceCellEditor() {
+    if (row_ >= 1 && row_ <= lastRow()) {
+        QTableWidgetItem* it = MSFlexGrid1->item(row_, col_);
+        QRect r = MSFlexGrid1->visualItemRect(it);
+        r.moveTopLeft(MSFlexGrid1->viewport()->mapTo(Picture1, r.topLeft()));
+        Gridinputtext->setGeometry(r);
+        Gridinputtext->raise();
+        Gridinputtext->setFocus();
+        Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));
+    }
+    Label3->setText(ColumnHelp(col_, fw::program().rewordedCriteriaHelp));
+}
+
+void FrmTimeData::MSFlexGrid1_Click(int r, int c) {
+    // The fixed row and column are no cells to edit.
+    if (r >= 1 && c >= 1) setCurrent(r, c);
+    PlaceCellEditor();
+    Command7_Click();
+    GridToText転送();
+}
+
+bool FrmTimeData::KeyDown(int key, Qt::KeyboardModifiers mods) {
+    if (focusWidget() != Gridinputtext || !Gridinputtext->isVisible()) return false;
+    if (key == Qt::Key_Escape) return false;
+    bool moved = false;
+    switch (key) {
+    case Qt::Key_Up:
+        if (row_ > 1) {
+            setCurrent(row_ - 1, col_);
+            moved = true;
+        }
+        break;
+    case Qt::Key_Down:
+        if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+            if (rowSel_ < lastRow()) {
+                ++rowSel_;
+                const QString text = Gridinputtext->text();
+                for (int r = row_; r <= rowSel_; ++r) setCellText(r, col_, text);
+            }
+        } else if (row_ < lastRow()) {
+            setCurrent(row_ + 1, col_);
+            moved = true;
+        }
+        break;
+    case Qt::Key_Left:
+        if (col_ > 1) {
+            setCurrent(row_, col_ - 1);
+            moved = true;
+        }
+        break;
+    case Qt::Key_Right:
+        if (col_ < Columns - 1) {
+            setCurrent(row_, col_ + 1);
+            moved = true;
+        }
+        break;
+    default: break;
+    }
+    if (moved) {
+        Gridinputtext->setText(cellText(row_, col_));
+        PlaceCellEditor();
+    }
+    Command7_Click();
+    GridToText転送();
+    // Keys that type a character (and Backspace) still reach the editor, at the end of its text.
+    return key >= Qt::Key_Escape && key != Qt::Key_Backspace;
+}
+
+bool FrmTimeData::KeyPress(QChar ch) {
+    if (focusWidget() != Gridinputtext || !Gridinputtext->isVisible()) return false;
+    if (ch == u' ') {
+        Gridinputtext->setText(QString());
+        return true;
+    }
+    // The file joins the cells with commas and reads quotes as text marks: neither may be in a cell.
+    if (ch == u',' || ch == u'"') {
+        plat::msgBox(QStringLiteral("「,」や「\"」は入れられません。"), kCaution);
+        return true;
+    }
+    return false;
+}
+
+void FrmTimeData::Command7_Click() {
+    const auto records = ReadAllRecords(fw::ResultsFilePath(), false);
+    const Distribution d = ComputeDistribution(records.value_or(std::vector<NumberedRecord>{}));
+    HistogramLevel = row_;
+    List3->clear();
+    List3->addItems(AllResultLines(d, HistogramLevel));
+    List4->clear();
+    List4->addItems(BestResultLines(d, HistogramLevel));
+}
+
+}  // namespace teacher

@@ -1,0 +1,292 @@
+// The graph screen of the level board, driven as a pupil or the teacher drives it: the graphs on the
+// screen, pages of three, other pupils, printing on A4 (to PDF files here).
+#include "framework/board/graphpage.h"
+#include "framework/board/seisekitime1.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "framework/practice/roster.h"
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "platform/screens.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/platform_print.h"
+#include "tests/support/results_support.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Stand : public plat::Form {
+public:
+    explicit Stand(const QString& name) : plat::Form(name) {}
+};
+
+// pdftotext of some pages, blanks of either width squeezed to one.
+QString pdfText(const QString& path, int first = 0, int last = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (first > 0) args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << path << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\x{3000}]+")), QStringLiteral(" "));
+}
+
+int pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(20000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class GraphScreen : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;   // 2026-06-15 10:00
+    tsupport::Installation inst;
+    QTemporaryDir pdfs;
+    fw::State& st = fw::S();
+    board::seisekitime1* b = nullptr;
+    board::GraphPage* g = nullptr;
+
+    void SetUp() override { plat::printToPdfFolder(pdfs.path()); }
+    void TearDown() override { plat::printToPdfFolder(QString()); }
+
+    // Levels with pass time 60; the roster 山田 (1, 小４), 佐藤 (2, 小５), 師匠 (99), 休学 (5, status 2).
+    void install(int levels) {
+        inst.writeStandardSetup();
+        inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                          QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                          QStringLiteral("5,2015,0,0,\"休学\",2,\"\",\"\""),
+                          QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+        QList<QList<double>> criteria;
+        for (int i = 1; i <= levels; ++i) criteria << QList<double>{60, 120, 30, 3, 1, 0, 0, 7, 1};
+        inst.writeCriteria(criteria);
+        tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+        programs::vu::install();
+        fw::program().singleInstance = false;
+        plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
+        fw::LoadStartupData();
+        auto& id = st.identity;
+        id.ProgramTitle = QStringLiteral("約分");
+        id.LevelCount = levels;
+        id.LastLevel = levels;
+        id.AllLevelsOpen = 1;
+        for (int i = 1; i <= levels; ++i) {
+            id.LevelNames[i] = QStringLiteral("レベル%1").arg(i);
+            id.LevelKind[i] = 1;
+        }
+        // The sign-in list as the sign-in screen leaves it.
+        practice::RebuildRoster(*practice::ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt")), 0,
+                                QStringLiteral("全学年"), 2026);
+        st.roster.GradeFilter = QStringLiteral("全学年");
+    }
+    void signIn(int pupil, const QString& name) {
+        st.pupil.CurrentPupil = pupil;
+        st.pupil.CurrentPupilName = name.leftJustified(20, u' ');
+        st.pupil.PupilStartTimer = plat::secondsSinceMidnight();
+    }
+    void runs(int pupil, int level, QList<int> seconds) {
+        QList<fw::ResultRecord> rs;
+        int day = int(seconds.size());
+        for (int s : seconds) rs << tsupport::resultRecord(plat::today().addDays(-day--), pupil, level, s);
+        tsupport::appendResults(inst.resultsFile(), rs);
+    }
+    // The board, its per-pupil view and "グラフ".
+    void openGraphs() {
+        fw::ComputeResultStatistics();
+        plat::showForm(QStringLiteral("seisekitime1"));
+        b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        ASSERT_NE(b, nullptr);
+        g = b->graphPage;
+        QTest::mouseClick(b->Option2[2], Qt::LeftButton);
+        ASSERT_TRUE(b->Command17->isVisible());
+        QTest::mouseClick(b->Command17, Qt::LeftButton);
+    }
+    static void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(row)).center());
+    }
+    static QStringList rowsOf(QListWidget* list) {
+        QStringList out;
+        for (int r = 0; r < list->count(); ++r) out << list->item(r)->text();
+        return out;
+    }
+    static QList<int> selectedRows(QListWidget* list) {
+        QList<int> out;
+        for (int r = 0; r < list->count(); ++r)
+            if (list->item(r)->isSelected()) out << r;
+        return out;
+    }
+    // Picture12 is 10680 x 9420 twips: V = 5340, S = 3140; the centre of a run's dot in a slot.
+    QColor dotColour(int slot, int k, int n, int seconds, int scale) const {
+        const double x = 5340 * (0.2 + 0.7 * k / n);
+        const double y = (0.05 + 0.3 * slot) * 9420 + 3140 * (0.8 - 0.7 * seconds / scale);
+        return g->Picture12->colorAt(x, y);
+    }
+};
+
+TEST(GraphPages, ThreeSlotsAPage) {
+    const double H = 16838;
+    const auto placed = board::GraphSlots({1, 2, 3, 4, 5}, 1, 5, H);
+    ASSERT_EQ(placed.size(), 5u);
+    struct Want { int level; double top; bool newPage; };
+    const Want want[] = {{1, 0.05 * H, false}, {2, 0.35 * H, false}, {3, 0.65 * H, false}, {4, 0.05 * H, true},
+                         {5, 0.35 * H, false}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(placed[i].level, want[i].level);
+        EXPECT_NEAR(placed[i].top, want[i].top, 1e-6) << i;
+        EXPECT_EQ(placed[i].newPage, want[i].newPage) << i;
+    }
+    EXPECT_TRUE(board::GraphSlots({}, 1, 5, H).empty());
+    const auto some = board::GraphSlots({2, 5}, 1, 5, H);
+    EXPECT_EQ(some[1].level, 5);
+    EXPECT_NEAR(some[1].top, 0.35 * H, 1e-6);
+}
+
+TEST_F(GraphScreen, GraphButtonDrawsTheSignedInPupilsFirstThreeLevels) {
+    install(4);
+    runs(1, 1, {30});
+    runs(1, 2, {40});
+    runs(2, 1, {20});
+    signIn(1, QStringLiteral("山田　太郎"));
+    openGraphs();
+
+    EXPECT_FALSE(g->Command24[1]->isVisible());   // printing is for the teacher
+    EXPECT_TRUE(b->Picture11->isVisible());
+    EXPECT_EQ(b->twips(b->Picture11).topLeft(), QPoint(120, 1740));
+    EXPECT_EQ(rowsOf(g->List3), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(selectedRows(g->List3), (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(g->List2->isVisible());
+    EXPECT_TRUE(g->Command25->isVisible());
+    EXPECT_EQ(g->GraphPupil, 1);
+    EXPECT_EQ(g->GraphLevel, 3);
+    EXPECT_EQ(st.board.ViewMode, 3);
+    EXPECT_EQ(st.board.RecordDayWindow, 3650);
+
+    // Places and points of level 1 come from the graph's own rankings.
+    EXPECT_EQ(g->Figures[1].timeRank, QStringLiteral("  2"));
+    EXPECT_EQ(g->Figures[1].pointsRank, QStringLiteral("  2"));
+    EXPECT_EQ(g->Figures[1].points, 11);
+    EXPECT_EQ(g->Figures[1].sitePupilCount, 2);
+    EXPECT_EQ(g->Figures[1].sitePointsSum, 30);
+    // The last graph drawn is level 3, where no one has a time.
+    EXPECT_EQ(rowsOf(g->List4[1]).filter(QStringLiteral("---●山田　太郎------ ●")).size(), 1);
+    EXPECT_EQ(g->Figures[3].timeRank, QStringLiteral("---"));
+
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(dotColour(0, 1, 1, 30, 40), red);
+    EXPECT_EQ(dotColour(1, 1, 1, 40, 50), red);
+    EXPECT_EQ(g->Picture12->colorAt(5340 * 0.9, 0.65 * 9420 + 3140 * 0.5), QColor(128, 255, 255));   // level 3: no run
+
+    // Another pupil's level 1 list; then back.
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    EXPECT_TRUE(g->List2->isVisible());
+    EXPECT_EQ(rowsOf(g->List2), (QStringList{QStringLiteral(" /  師匠/99"), QStringLiteral("小４ /  山田　太郎/1"),
+                                             QStringLiteral("小５ /  佐藤　花子/2")}));
+    clickRow(g->List2, 2, Qt::NoModifier);
+    EXPECT_EQ(g->GraphPupil, 2);
+    EXPECT_EQ(g->Figures[1].timeRank, QStringLiteral("  1"));
+    EXPECT_EQ(dotColour(0, 1, 1, 20, 30), red);
+    EXPECT_NE(dotColour(1, 1, 1, 40, 50), red);   // 山田's level 2 is gone
+
+    QTest::mouseClick(g->Command18, Qt::LeftButton);
+    EXPECT_FALSE(b->Picture11->isVisible());
+}
+
+TEST_F(GraphScreen, TheFourthChosenLevelStartsANewPage) {
+    install(5);
+    runs(1, 2, {40});
+    runs(1, 4, {30});
+    signIn(1, QStringLiteral("山田　太郎"));
+    openGraphs();
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    EXPECT_EQ(dotColour(1, 1, 1, 40, 50), red);
+    clickRow(g->List3, 3);
+    clickRow(g->List3, 4);
+    EXPECT_EQ(selectedRows(g->List3), (QList<int>{0, 1, 2, 3, 4}));
+    // Only the second page stays: level 4 in the first slot, level 5 (no run) in the second.
+    EXPECT_EQ(dotColour(0, 1, 1, 30, 40), red);
+    EXPECT_NE(dotColour(1, 1, 1, 40, 50), red);
+    EXPECT_NE(dotColour(1, 1, 1, 40, 50), blue);
+
+    // No level chosen: the picture is cleared.
+    for (int r : {0, 1, 2, 3, 4}) clickRow(g->List3, r);
+    EXPECT_TRUE(selectedRows(g->List3).isEmpty());
+    EXPECT_EQ(dotColour(0, 1, 1, 30, 40), QColor(128, 255, 255));
+}
+
+TEST_F(GraphScreen, PrintButtonIsForNamesThatContainTheTeachersWord) {
+    struct Case { const char* name; bool shown; };
+    for (const Case& c : {Case{"師匠", true}, Case{" 師匠 ", true}, Case{"大師匠さん", true}, Case{"山田　太郎", false}}) {
+        plat::unloadAllForms();
+        plat::doEvents();
+        install(3);
+        signIn(99, QString::fromUtf8(c.name));
+        openGraphs();
+        EXPECT_EQ(g->Command24[1]->isVisible(), c.shown) << c.name;
+    }
+}
+
+TEST_F(GraphScreen, TheTeacherPrintsEachChosenPupilAsADocumentOfItsOwn) {
+    install(5);
+    runs(1, 1, {30});
+    runs(2, 1, {20});
+    runs(2, 4, {50});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    ASSERT_TRUE(g->Command24[1]->isVisible());
+
+    // No pupil chosen: the graphs of the graph pupil, here the teacher.
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(plat::printedPdfFiles().size(), 1);
+    EXPECT_EQ(pdfPages(plat::printedPdfFiles()[0]), 1);
+    const QString own = pdfText(plat::printedPdfFiles()[0]);
+    EXPECT_TRUE(own.contains(QStringLiteral("師匠"))) << own.toStdString();
+    EXPECT_TRUE(own.contains(QStringLiteral("約分 レベル3"))) << own.toStdString();
+    EXPECT_FALSE(own.contains(QStringLiteral("約分 レベル4")));
+
+    // Two pupils and all five levels: one job each, in the list's order; the fourth level on sheet 2.
+    plat::printToPdfFolder(pdfs.path());
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 2);
+    clickRow(g->List2, 1);
+    for (int r : {3, 4}) clickRow(g->List3, r);
+    EXPECT_EQ(g->GraphPupil, 2);   // on the screen the last chosen pupil stays
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    const QStringList files = plat::printedPdfFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& f : files) EXPECT_EQ(pdfPages(f), 2);
+    const QString first = pdfText(files[0], 1, 1), second = pdfText(files[1], 1, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("山田 太郎"))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("佐藤 花子"))) << second.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("約分 レベル1")) && first.contains(QStringLiteral("約分 レベル3")));
+    const QString sheet2 = pdfText(files[1], 2, 2);
+    EXPECT_TRUE(sheet2.contains(QStringLiteral("約分 レベル4")) && sheet2.contains(QStringLiteral("約分 レベル5")));
+    EXPECT_TRUE(sheet2.contains(QStringLiteral("佐藤 花子")));   // every sheet's first slot names the pupil
+    EXPECT_TRUE(sheet2.contains(QStringLiteral("50秒"))) << sheet2.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("20秒")));
+}
+
+TEST_F(GraphScreen, AFailingPrinterIsReportedOnceAndNothingIsPrinted) {
+    install(3);
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 1);
+    clickRow(g->List2, 2);
+    plat::printToPdfFolder(pdfs.filePath(QStringLiteral("no/such/folder")));
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_TRUE(plat::printedPdfFiles().isEmpty());
+    EXPECT_TRUE(b->isVisible());
+}
+
+}  // namespace

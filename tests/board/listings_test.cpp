@@ -1,0 +1,187 @@
+// The record listings: points, rows, windows and filters, and the scan of the results file.
+#include "framework/board/listings.h"
+#include "framework/foundation/state.h"
+#include "platform/clock.h"
+#include "tests/support/install.h"
+#include "tests/support/results_support.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate Day(2024, 5, 13);   // a Monday
+
+class Listings : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    fw::State& st = fw::S();
+
+    void SetUp() override {
+        auto& ro = st.roster;
+        ro.SchoolYear = 2024;
+        ro.RosterNames[1] = QStringLiteral("山田太郎").leftJustified(20, u' ');
+        ro.RosterBirthYears[1] = 2024 - 6 - 4;
+        ro.RosterNames[2] = QStringLiteral("佐藤").leftJustified(20, u' ');
+        ro.RosterBirthYears[2] = 2024 - 6 - 3;
+        st.criteria.PassTime[1] = 40;
+        st.criteria.PassTime[2] = 2000;
+    }
+    static fw::ResultRecord run(const QDate& d, QTime t, int pupil, int level, int seconds) {
+        fw::ResultRecord r = tsupport::resultRecord(d, pupil, level, seconds);
+        r.RunTimeOfDay = plat::toOaTime(t);
+        return r;
+    }
+    static board::ListingFilter filter(board::Listing kind, int window = 0, int rankValueKind = 1,
+                                       const QString& grade = QStringLiteral("全学年")) {
+        board::ListingFilter f;
+        f.kind = kind;
+        f.levelCount = 3;
+        f.currentPupil = 1;
+        f.gradeFilter = grade;
+        f.rankValueKind = rankValueKind;
+        f.today = plat::toOaDate(Day);
+        f.now = f.today + plat::toOaTime(QTime(15, 0));
+        f.dayWindow = window;
+        return f;
+    }
+};
+
+TEST_F(Listings, PointsBeforeTheFactor) {
+    struct Case { int pass, result, points; };
+    for (const Case c : {Case{40, 0, 55}, Case{40, 10, 26}, Case{40, 20, 11}, Case{40, 30, 5}, Case{40, 40, 5},
+                         Case{40, 50, 4}, Case{40, 80, 1}, Case{40, 399, 1}, Case{40, 400, 0}, Case{2000, 1234, 46},
+                         Case{40, 99999, 0}, Case{40, 99998, 0}})
+        EXPECT_EQ(board::ListedPoints(c.pass, c.result), c.points) << c.pass << " " << c.result;
+    // The level's factor plays no part.
+    st.criteria.PointFactor[1] = 3;
+    EXPECT_EQ(*board::ListingRow(filter(board::Listing::Today), run(Day, QTime(9, 0), 2, 1, 20)),
+              QStringLiteral("  20秒 09:00③佐藤　　　③11"));
+}
+
+TEST_F(Listings, RowsOfEachListing) {
+    using board::Listing;
+    const auto yamada = run(Day, QTime(9, 5, 7), 1, 1, 20);
+    const auto satoOut = run(Day, QTime(14, 32), 2, 1, 99999);
+    struct Case { board::ListingFilter f; fw::ResultRecord r; QString row; };
+    for (const Case& c : {
+             Case{filter(Listing::Today), yamada, QStringLiteral("  20秒 09:05●山田太郎　●11")},
+             Case{filter(Listing::Today), satoOut, QStringLiteral("　　× 14:32③佐藤　　　③")},
+             Case{filter(Listing::Period, 30, 1), yamada, QStringLiteral("  20秒 05/13●山田太郎　●11")},
+             Case{filter(Listing::Period, 30, 2), yamada, QStringLiteral("   11 05/13●山田太郎　●20秒")},
+             Case{filter(Listing::Period, 30, 2), satoOut, QStringLiteral("　　× 05/13③佐藤　　　③")},
+             Case{filter(Listing::Own, 3650), yamada, QStringLiteral("2024/05/13 9:05:07  20秒")},
+             Case{filter(Listing::Own, 3650), run(Day, QTime(9, 5, 7), 1, 1, 99999),
+                  QStringLiteral("2024/05/13 9:05:07    ×")},
+             Case{filter(Listing::Today), run(Day, QTime(9, 0), 2, 2, 12345), QStringLiteral("2345秒 09:00③佐藤　　　③1")},
+         }) {
+        const auto row = board::ListingRow(c.f, c.r);
+        ASSERT_TRUE(row.has_value()) << c.row.toStdString();
+        EXPECT_EQ(*row, c.row);
+    }
+}
+
+TEST_F(Listings, WhichRecordsEachListingKeeps) {
+    using board::Listing;
+    struct Case { board::ListingFilter f; fw::ResultRecord r; bool listed; const char* why; };
+    const QTime t(9, 0);
+    for (const Case& c : {
+             Case{filter(Listing::Today), run(Day.addDays(-1), t, 2, 1, 30), false, "yesterday"},
+             Case{filter(Listing::Today), run(Day, t, 0, 1, 30), false, "pupil 0"},
+             Case{filter(Listing::Period, 30), run(Day, t, 0, 1, 30), false, "pupil 0 in a period"},
+             Case{filter(Listing::Today), run(Day, t, 2, 4, 30), false, "level above the count"},
+             Case{filter(Listing::Today), run(Day, t, 2, 0, 30), false, "level 0"},
+             Case{filter(Listing::Today), run(Day, t, 6000, 1, 30), false, "pupil beyond the roster tables"},
+             Case{filter(Listing::Today, 0, 1, QStringLiteral("小４")), run(Day, t, 2, 1, 30), false, "grade"},
+             Case{filter(Listing::Today, 0, 1, QStringLiteral("小３")), run(Day, t, 2, 1, 30), true, "grade kept"},
+             Case{filter(Listing::Period, 7), run(Day.addDays(-6), t, 2, 1, 30), true, "first day of 7"},
+             Case{filter(Listing::Period, 7), run(Day.addDays(-7), t, 2, 1, 30), false, "8 days back"},
+             Case{filter(Listing::Period, 7), run(Day.addDays(3), t, 2, 1, 30), true, "a later date"},
+             Case{filter(Listing::Own, 3650), run(Day, t, 2, 1, 30), false, "another pupil"},
+             Case{filter(Listing::Own, 3650), run(Day.addDays(-3649), t, 1, 1, 30), true, "ten years"},
+             Case{filter(Listing::Own, 3650), run(Day.addDays(-3650), t, 1, 1, 30), false, "beyond ten years"},
+             Case{filter(Listing::Own, 3650, 1, QStringLiteral("小３")), run(Day, t, 1, 1, 30), false,
+                  "own times of a pupil outside the filter"},
+         })
+        EXPECT_EQ(board::ListingRow(c.f, c.r).has_value(), c.listed) << c.why;
+
+    // A damaged date is never listed and never breaks the row.
+    fw::ResultRecord bad = run(Day, t, 1, 1, 30);
+    bad.RunDate = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(board::ListingRow(filter(Listing::Period, 30), bad).has_value());
+    bad.RunDate = 1e300;
+    EXPECT_TRUE(board::ListingRow(filter(Listing::Period, 30), bad).has_value());
+}
+
+TEST_F(Listings, PeriodWindows) {
+    const QDate sunday(2024, 5, 12), wednesday(2024, 5, 15);
+    struct Case { int period; QDate day; int days; };
+    for (const Case c : {Case{1, sunday, 7}, Case{2, sunday, 14}, Case{1, wednesday, 3}, Case{2, wednesday, 10},
+                         Case{1, Day, 1}, Case{3, Day, 30}, Case{4, Day, 365}, Case{5, Day, 3650}})
+        EXPECT_EQ(board::RecordDayWindowFor(c.period, c.day), c.days) << c.period << " " << c.day.toString().toStdString();
+}
+
+class ListingScan : public Listings {
+protected:
+    tsupport::Installation inst;
+    void SetUp() override {
+        Listings::SetUp();
+        st.folders.DataFolder = inst.data;
+    }
+    // n runs of pupil 2 at level 1 today, run k taking k seconds.
+    void write(int n) {
+        QList<fw::ResultRecord> records;
+        for (int k = 1; k <= n; ++k) records << run(Day, QTime(9, 0), 2, 1, k);
+        tsupport::writeResults(inst.resultsFile(), records);
+    }
+};
+
+TEST_F(ListingScan, WindowsOfTheNewestRecords) {
+    using board::Listing;
+    write(1500);
+    std::int64_t opened = -1, lastProgress = 0;
+    const auto today = board::ScanListing(filter(Listing::Today), QStringLiteral("Command5"),
+                                          [&](std::int64_t n) { opened = n; },
+                                          [&](std::int64_t no) { lastProgress = no; });
+    EXPECT_TRUE(today.ok);
+    EXPECT_EQ(opened, 1500);
+    EXPECT_EQ(today.firstRead, 501);
+    EXPECT_EQ(today.lastRead, 1500);
+    EXPECT_EQ(lastProgress, 1500);
+    ASSERT_EQ(today.rows[1].size(), 1000);
+    EXPECT_EQ(today.rows[1].first(), QStringLiteral(" 501秒 09:00③佐藤　　　③0"));
+
+    const auto period = board::ScanListing(filter(Listing::Period, 30), QStringLiteral("Command7"));
+    EXPECT_EQ(period.firstRead, 1);
+    EXPECT_EQ(period.rows[1].size(), 1500);
+
+    write(25000);
+    const auto big = board::ScanListing(filter(Listing::Period, 30), QStringLiteral("Command7"));
+    EXPECT_EQ(big.recordCount, 25000);
+    EXPECT_EQ(big.firstRead, 5001);
+    EXPECT_EQ(big.lastRead, 25000);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+TEST_F(ListingScan, MissingFileIsCreatedAndAnUnreadableOneLosesNothing) {
+    QFile::remove(inst.resultsFile());
+    const auto none = board::ScanListing(filter(board::Listing::Today), QStringLiteral("Command5"));
+    EXPECT_TRUE(none.ok);
+    EXPECT_TRUE(QFile::exists(inst.resultsFile()));
+    EXPECT_TRUE(none.rows[1].isEmpty());
+
+    // A data folder that has gone: a message, empty lists, and the program carries on.
+    st.folders.DataFolder = inst.root + QStringLiteral("nowhere/");
+    const auto gone = board::ScanListing(filter(board::Listing::Today), QStringLiteral("Command5"));
+    EXPECT_FALSE(gone.ok);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_FALSE(QDir(inst.root + QStringLiteral("nowhere")).exists());
+
+    // In the retry mode any failure but "in use" ends the program, named by its button.
+    st.settings.ErrorRetryMode = 1;
+    EXPECT_THROW(board::ScanListing(filter(board::Listing::Today), QStringLiteral("Command5")), plat::ProgramEnded);
+    EXPECT_TRUE(env.boxes.shown.last().text.startsWith(QStringLiteral("Command5")));
+}
+
+}  // namespace

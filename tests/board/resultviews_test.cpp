@@ -1,0 +1,203 @@
+// The board's result lists as a pupil switches between them: rankings, today's results, a period, the
+// pupil's own times, and the grade filter.
+#include "framework/board/seisekitime1.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "framework/practice/roster.h"
+#include "platform/clock.h"
+#include "platform/screens.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/results_support.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Stand : public plat::Form {
+public:
+    explicit Stand(const QString& name) : plat::Form(name) {}
+};
+
+QStringList rowsOf(const QListWidget* l) {
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    return out;
+}
+
+// Three levels, the third a practice level. 山田 (4th grade, signed in) ran level 1 in 95 seconds today
+// and timed out at level 2; 佐藤 (3rd grade) ran level 1 in 123 seconds today; 鈴木 (5th grade) in 40
+// seconds yesterday. Pass time 60, so 95 s scores 4 points, 123 s 1 and 40 s 6.
+class ResultViews : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;   // Monday 2026-06-15, 10:00
+    tsupport::Installation inst;
+    fw::State& st = fw::S();
+    board::seisekitime1* b = nullptr;
+
+    void SetUp() override {
+        inst.writeStandardSetup();
+        inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                          QStringLiteral("2,2017,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                          QStringLiteral("3,2015,0,0,\"鈴木\",0,\"\",\"\""),
+                          QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+        inst.writeCriteria({{60, 120, 30, 3, 1, 0, 0, 7, 1}, {60, 120, 30, 3, 1, 0, 0, 7, 1}, {60, 120, 30, 3, 1, 0, 0, 7, 1}});
+        const QDate today = plat::today();
+        tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(today, 1, 1, 95),
+                                                    tsupport::resultRecord(today, 2, 1, 123),
+                                                    tsupport::resultRecord(today.addDays(-1), 3, 1, 40),
+                                                    tsupport::resultRecord(today, 1, 2, 99999)});
+        programs::vu::install();
+        fw::program().singleInstance = false;
+        plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
+        fw::LoadStartupData();
+        auto& id = st.identity;
+        id.LevelCount = 3;
+        id.LastLevel = 3;
+        id.AllLevelsOpen = 1;
+        id.LevelNames[1] = QStringLiteral("レベル1");
+        id.LevelNames[2] = QStringLiteral("レベル2");
+        id.LevelNames[3] = QStringLiteral("練習");
+        for (int i = 1; i <= 3; ++i) id.LevelKind[i] = 1;
+        // As sign-in leaves them.
+        const auto entries = practice::ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"));
+        ASSERT_TRUE(entries.has_value());
+        practice::RebuildRoster(*entries, 0, QStringLiteral("全学年"), 2026);
+        st.roster.GradeFilter = QStringLiteral("全学年");
+        st.pupil.CurrentPupil = 1;
+        st.pupil.CurrentPupilName = QStringLiteral("山田　太郎").leftJustified(20, u' ');
+        st.pupil.CurrentPupilGrade = QStringLiteral("小４");
+        fw::ComputeResultStatistics();
+        plat::showForm(QStringLiteral("seisekitime1"));
+        b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        ASSERT_NE(b, nullptr);
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // The board as every view leaves it: lists of the timed levels shown, nothing highlighted, the
+    // start buttons and the back button usable again.
+    void expectFinished() {
+        EXPECT_FALSE(b->Picture6->isVisible());
+        EXPECT_TRUE(b->Command1->isEnabled());
+        EXPECT_TRUE(b->Command4[1]->isEnabled());
+        EXPECT_TRUE(b->Picture1->isEnabled());
+        EXPECT_TRUE(b->List5[1]->isVisible());
+        EXPECT_FALSE(b->List5[3]->isVisible());
+        for (int i = 1; i <= 3; ++i) EXPECT_TRUE(b->List5[i]->selectedItems().isEmpty()) << i;
+    }
+};
+
+TEST_F(ResultViews, TheBoardOpensOnTheTotalPointsRanking) {
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今まで順位）"));
+    EXPECT_EQ(b->Label9[1]->text(), QStringLiteral("今日"));
+    EXPECT_EQ(b->Label10[1]->text(), QStringLiteral("今まで"));
+    EXPECT_EQ(rowsOf(b->List5[1]),
+              (QStringList{QStringLiteral(" 1⑤鈴木　　　  0/    6"), QStringLiteral(" 2●山田　太郎  4/    4"),
+                           QStringLiteral(" 3③佐藤　花子  1/    1"), QStringLiteral(" 4　師匠　　　  0/    0")}));
+    expectFinished();
+}
+
+TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
+    click(b->Option2[0]);
+    EXPECT_EQ(st.board.RankValueKind, 1);
+    EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("ベスト成績"));
+    EXPECT_EQ(rowsOf(b->List5[1]),
+              (QStringList{QStringLiteral(" 1⑤鈴木　　　    40 　"), QStringLiteral(" 2●山田　太郎    95 ●"),
+                           QStringLiteral(" 3③佐藤　花子   123 　"), QStringLiteral("--　師匠　　　------ 　")}));
+    EXPECT_FALSE(b->Label7[3]->isVisible());
+    expectFinished();
+
+    click(b->Option1[2]);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("本日の成績"));
+    EXPECT_EQ(st.board.ViewMode, 2);
+    // 95 seconds (two blanks in front) sorts before 123 seconds (one blank).
+    EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 10:00●山田　太郎●4"),
+                                                QStringLiteral(" 123秒 10:00③佐藤　花子③1")}));
+    EXPECT_EQ(rowsOf(b->List5[2]), QStringList{QStringLiteral("　　× 10:00●山田　太郎●")});
+    expectFinished();
+
+    click(b->Option1[3]);
+    EXPECT_EQ(b->Label5->text(), QString());
+    EXPECT_EQ(st.board.RecordDayWindow, 30);
+    EXPECT_TRUE(b->Combo2->isVisible());
+    // The bar ran over the four records of the file, on a scale of 1.1 x (records + 1).
+    EXPECT_EQ(b->ProgressBar2->maximum(), 6);
+    EXPECT_EQ(b->ProgressBar2->value(), 4);
+    EXPECT_EQ(rowsOf(b->List5[1]),
+              (QStringList{QStringLiteral("  40秒 06/14⑤鈴木　　　⑤6"), QStringLiteral("  95秒 06/15●山田　太郎●4"),
+                           QStringLiteral(" 123秒 06/15③佐藤　花子③1")}));
+    expectFinished();
+
+    // On a Monday "since last week" keeps yesterday; "this week" only today.
+    QTest::keyClick(b->Combo2, Qt::Key_Up);
+    EXPECT_EQ(st.board.ListPeriod, 2);
+    EXPECT_EQ(st.board.RecordDayWindow, 8);
+    EXPECT_EQ(b->List5[1]->count(), 3);
+    QTest::keyClick(b->Combo2, Qt::Key_Up);
+    EXPECT_EQ(st.board.ListPeriod, 1);
+    EXPECT_EQ(st.board.RecordDayWindow, 1);
+    EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 06/15●山田　太郎●4"),
+                                                QStringLiteral(" 123秒 06/15③佐藤　花子③1")}));
+    expectFinished();
+}
+
+TEST_F(ResultViews, PointsKindFollowsTheChosenView) {
+    click(b->Option1[2]);   // "本日順"
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今日の順位）"));
+    EXPECT_EQ(st.board.PointsOrder, 2);
+    // 鈴木 has no points today: not shown.
+    EXPECT_EQ(rowsOf(b->List5[1]),
+              (QStringList{QStringLiteral(" 1●山田　太郎  4/    4"), QStringLiteral(" 2③佐藤　花子  1/    1")}));
+    expectFinished();
+
+    click(b->Option2[1]);
+    EXPECT_EQ(b->Option1[3]->text(), QStringLiteral("すべて"));
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今日の順位）"));
+
+    click(b->Option1[3]);   // the period listing, points first
+    EXPECT_EQ(rowsOf(b->List5[1]),
+              (QStringList{QStringLiteral("    1 06/15③佐藤　花子③123秒"), QStringLiteral("    4 06/15●山田　太郎●95秒"),
+                           QStringLiteral("    6 06/14⑤鈴木　　　⑤40秒")}));
+
+    // Back to times: the third option keeps its points caption; a period chosen while another view
+    // is selected does nothing.
+    click(b->Option2[0]);
+    EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
+    EXPECT_EQ(b->Option1[3]->text(), QStringLiteral("すべて"));
+    click(b->Option1[1]);
+    const int period = st.board.ListPeriod;
+    b->Combo2->setCurrentIndex(0);
+    emit b->Combo2->activated(0);
+    EXPECT_EQ(st.board.ListPeriod, period);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("ベスト成績"));
+    expectFinished();
+}
+
+TEST_F(ResultViews, OwnTimesAndTheGradeFilter) {
+    click(b->Option2[2]);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("個人別ﾀｲﾑ"));
+    EXPECT_TRUE(b->Command17->isVisible());
+    EXPECT_EQ(st.board.RecordDayWindow, 3650);
+    EXPECT_EQ(rowsOf(b->List5[1]), QStringList{QStringLiteral("2026/06/15 10:00:00  95秒")});
+    EXPECT_EQ(rowsOf(b->List5[2]), QStringList{QStringLiteral("2026/06/15 10:00:00    ×")});
+    expectFinished();
+
+    // A new filter while the own times are shown draws the points kind; "個人ﾀｲﾑ" stays selected.
+    b->Combo1->setFocus();
+    b->Combo1->lineEdit()->setText(QStringLiteral("小３"));
+    QTest::keyClick(b->Combo1->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(b->Option2[2]->isChecked());
+    EXPECT_EQ(b->focusWidget(), b->Command4[1]);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今まで順位）"));
+    EXPECT_EQ(rowsOf(b->List5[1]), QStringList{QStringLiteral(" 3③佐藤　花子  1/    1")});
+    expectFinished();
+
+    // The signed-in pupil is no third-grader: his own times are filtered out.
+    click(b->Option2[2]);
+    EXPECT_EQ(b->List5[1]->count(), 0);
+    EXPECT_EQ(b->List5[2]->count(), 0);
+}
+
+}  // namespace

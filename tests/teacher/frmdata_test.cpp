@@ -1,0 +1,221 @@
+// The record editor driven as the teacher drives it: the list, a double-click to open a record, the
+// edit panel's save and delete, and the way back to the board.
+#include "framework/foundation/results.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/teacher/FrmData.h"
+#include "platform/screens.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/platform_print.h"
+#include "tests/support/results_support.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Stand : public plat::Form {
+public:
+    explicit Stand(const QString& name) : plat::Form(name) {}
+};
+
+class RecordEditor : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+
+    void SetUp() override {
+        inst.writeStandardSetup();
+        programs::vu::install();
+        fw::program().singleInstance = false;
+        plat::registerForm(QStringLiteral("seisekitime1"), [] { return new Stand(QStringLiteral("seisekitime1")); });
+        fw::LoadStartupData();
+    }
+    // Records of 山田 (1), 佐藤 (2) and a pupil not in the roster (30), levels 1..3.
+    void records(const QList<fw::ResultRecord>& rs) { tsupport::writeResults(inst.resultsFile(), rs); }
+    static fw::ResultRecord rec(int pupil, int level, int seconds) {
+        return tsupport::resultRecord(QDate(2026, 6, 14), pupil, level, seconds);
+    }
+    teacher::FrmData* open() {
+        plat::showForm(QStringLiteral("FrmData"));
+        return plat::loaded<teacher::FrmData>(QStringLiteral("FrmData"));
+    }
+    static QStringList rows(teacher::FrmData* f) {
+        QStringList out;
+        for (int i = 0; i < f->List1->count(); ++i) out << f->List1->item(i)->text();
+        return out;
+    }
+    static void doubleClick(teacher::FrmData* f, int row) {
+        const QRect r = f->List1->visualItemRect(f->List1->item(row));
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void click(teacher::FrmData* f, int row) {
+        const QRect r = f->List1->visualItemRect(f->List1->item(row));
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QList<fw::ResultRecord> stored() const { return tsupport::readResults(inst.resultsFile()); }
+};
+
+TEST_F(RecordEditor, ListsEveryRecordInRecordOrder) {
+    records({rec(1, 1, 42), rec(2, 2, 99999), rec(30, 3, 7)});
+    teacher::FrmData* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->List1->isVisible());
+    EXPECT_FALSE(f->Picture3->isVisible());
+    const QString head = QStringLiteral(" 2026/06/14　 10:00:00ﾚﾍﾞﾙ");
+    EXPECT_EQ(rows(f), (QStringList{
+                           QStringLiteral("   1") + head + QStringLiteral("1　   42秒 　   1 山田　太郎　 小４++テスト小学校"),
+                           QStringLiteral("   2") + head + QStringLiteral("2　99999秒 　   2 佐藤　花子　 小５++テスト小学校"),
+                           QStringLiteral("   3") + head + QStringLiteral("3　    7秒 　  30 ") + QString(5, QChar(0x3000)) +
+                               QStringLiteral(" ++テスト小学校")}));
+    // The pupil field offers every roster entry.
+    EXPECT_EQ(f->Combo1->count(), 3);
+    EXPECT_EQ(f->Combo1->itemText(2), QStringLiteral("99 /  師匠"));
+}
+
+TEST_F(RecordEditor, AnEmptyFileOpensNothing) {
+    records({});
+    teacher::FrmData* f = open();
+    EXPECT_EQ(f->List1->count(), 0);
+    QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(f->Picture3->isVisible());
+    EXPECT_FALSE(f->Command2->isEnabled());
+}
+
+TEST_F(RecordEditor, OpensARecordAndSavesOnlyPupilAndTime) {
+    records({rec(1, 1, 42), rec(30, 2, 55), rec(2, 3, 60)});
+    const QByteArray before = tsupport::Installation::readBytes(inst.resultsFile());
+    teacher::FrmData* f = open();
+    doubleClick(f, 1);
+    ASSERT_TRUE(f->Picture3->isVisible());
+    EXPECT_EQ(f->EditRecordNo, 2);
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->Label2[1]->text(), QStringLiteral("ﾚﾍﾞﾙ2"));
+    EXPECT_EQ(f->Label2[2]->text(), QStringLiteral("2026/06/14"));
+    EXPECT_EQ(f->Label2[4]->text(), QString());
+    EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("55"));
+    EXPECT_EQ(f->VScroll1->value(), 55);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("30 /  "));   // not in the roster
+
+    // Pick 佐藤 and type a new time.
+    f->Combo1->setCurrentIndex(1);
+    emit f->Combo1->activated(1);
+    EXPECT_EQ(f->Label2[4]->text(), QStringLiteral("小５"));
+    f->VScroll1->setValue(40);
+    EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("40"));
+    f->Text1[1]->clear();
+    QTest::keyClicks(f->Text1[1], QStringLiteral("48"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+
+    const auto rs = stored();
+    ASSERT_EQ(rs.size(), 3);
+    EXPECT_EQ(rs[1].PupilNumber, 2);
+    EXPECT_EQ(rs[1].ResultSeconds, 48);
+    const QByteArray after = tsupport::Installation::readBytes(inst.resultsFile());
+    EXPECT_EQ(after.left(44), before.left(44));
+    EXPECT_EQ(after.mid(44, 16), before.mid(44, 16));
+    EXPECT_EQ(after.mid(44 + 18, 2), before.mid(44 + 18, 2));
+    EXPECT_EQ(after.mid(44 + 24), before.mid(44 + 24));
+    // The list shows the change, the same row is selected and the panel is closed.
+    EXPECT_TRUE(f->List1->item(1)->text().contains(QStringLiteral("   48秒 　   2 佐藤")));
+    EXPECT_EQ(f->List1->currentRow(), 1);
+    EXPECT_FALSE(f->Picture3->isVisible());
+
+    // A single click closes an open panel.
+    doubleClick(f, 0);
+    ASSERT_TRUE(f->Picture3->isVisible());
+    click(f, 2);
+    EXPECT_FALSE(f->Picture3->isVisible());
+}
+
+TEST_F(RecordEditor, ATimeOutKeepsItsTimeAndBadFieldsAreRefused) {
+    records({rec(1, 1, 99999)});
+    const QByteArray before = tsupport::Installation::readBytes(inst.resultsFile());
+    teacher::FrmData* f = open();
+    doubleClick(f, 0);
+    EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("99999"));
+    EXPECT_EQ(f->VScroll1->value(), 6000);
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
+
+    struct Case { const char* pupil; const char* seconds; const char* message; };
+    for (const Case& c : {Case{"1 /  山田　太郎", "abc", "タイムは0から99999までの数で入れてください。"},
+                          Case{"1 /  山田　太郎", "100000", "タイムは0から99999までの数で入れてください。"},
+                          Case{"9000 / x", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"},
+                          Case{"山田", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"}}) {
+        doubleClick(f, 0);
+        env.boxes.shown.clear();
+        f->Combo1->setEditText(QString::fromUtf8(c.pupil));
+        f->Text1[1]->setText(QString::fromUtf8(c.seconds));
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        ASSERT_EQ(env.boxes.shown.size(), 1) << c.pupil << c.seconds;
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
+    }
+}
+
+TEST_F(RecordEditor, DeleteAsksThenClosesUpAndSelectsTheNextRecord) {
+    records({rec(1, 1, 10), rec(1, 1, 20), rec(1, 1, 30), rec(1, 1, 40)});
+    teacher::FrmData* f = open();
+
+    doubleClick(f, 1);
+    env.boxes.answer = plat::Answer::Cancel;
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("本当に消去しますか"));
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(stored().size(), 4);
+
+    env.boxes.answer = plat::Answer::Ok;
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    QList<int> times;
+    for (const auto& r : stored()) times << r.ResultSeconds;
+    EXPECT_EQ(times, (QList<int>{10, 30, 40}));
+    EXPECT_FALSE(QFile::exists(inst.data + QStringLiteral("成績累積データtemp.dat")));
+    ASSERT_EQ(f->List1->count(), 3);
+    EXPECT_TRUE(f->List1->item(1)->text().startsWith(QStringLiteral("   2 ")));
+    EXPECT_TRUE(f->List1->item(1)->text().contains(QStringLiteral("   30秒")));
+    EXPECT_EQ(f->List1->currentRow(), 1);
+    EXPECT_FALSE(f->Picture3->isVisible());
+
+    // The last record: the new last row is selected. The only record: the list is empty.
+    doubleClick(f, 2);
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_EQ(f->List1->count(), 2);
+    EXPECT_EQ(f->List1->currentRow(), 1);
+    doubleClick(f, 0);
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    doubleClick(f, 0);
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_EQ(f->List1->count(), 0);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+// A record of level 0 is not listed; the rows after it still open and delete their own records.
+TEST_F(RecordEditor, RowsFindTheirRecordsPastALevelZeroRecord) {
+    records({rec(1, 1, 10), rec(1, 0, 20), rec(1, 1, 30)});
+    teacher::FrmData* f = open();
+    ASSERT_EQ(f->List1->count(), 2);
+    EXPECT_TRUE(f->List1->item(1)->text().startsWith(QStringLiteral("   3 ")));
+    doubleClick(f, 1);
+    EXPECT_EQ(f->EditRecordNo, 3);
+    EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("30"));
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    QList<int> times;
+    for (const auto& r : stored()) times << r.ResultSeconds;
+    EXPECT_EQ(times, (QList<int>{10, 20}));
+}
+
+TEST_F(RecordEditor, LeavingShowsTheBoard) {
+    records({rec(1, 1, 10)});
+    teacher::FrmData* f = open();
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    plat::doEvents();
+    EXPECT_EQ(plat::loadedFormNames(), QStringList{QStringLiteral("seisekitime1")});
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The criteria editor driven by keys as the teacher drives it: moving in the grid, typing, clearing
+// and copying cells, saving, reloading and leaving; and the way in from the board of FracSub1.
+#include "framework/board/seisekitime1.h"
+#include "framework/foundation/startup.h"
+#include "framework/foundation/state.h"
+#include "framework/foundation/statistics.h"
+#include "framework/teacher/FrmTimeData.h"
+#include "platform/screens.h"
+#include "platform/text.h"
+#include "programs/FracSub1/identity.h"
+#include "programs/vu/identity.h"
+#include "tests/support/install.h"
+#include "tests/support/platform_print.h"
+#include "tests/support/results_support.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Stand : public plat::Form {
+public:
+    explicit Stand(const QString& name) : plat::Form(name) {}
+};
+
+const QString kHeader = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
+
+class CriteriaEditor : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    tsupport::Installation inst;
+    QString file() const { return inst.data + QStringLiteral("タイム回数データ.txt"); }
+
+    void install(void (*program)() = &programs::vu::install, bool standBoard = true) {
+        inst.writeStandardSetup();
+        tsupport::Installation::writeText(file(), {QStringLiteral("my header,x,,,,,,,,,,"),
+                                                   QStringLiteral("60,120,30,3,1,5,0,7,1,,,"),
+                                                   QStringLiteral("50,100,40,4,1.5,0,0,7,1,,,"),
+                                                   QStringLiteral("40,80,50,5,2,0,0,14,1,a,b,c")});
+        tsupport::writeResults(inst.resultsFile(), {});
+        program();
+        fw::program().singleInstance = false;
+        if (standBoard)
+            plat::registerForm(QStringLiteral("seisekitime1"), [] { return new Stand(QStringLiteral("seisekitime1")); });
+        fw::LoadStartupData();
+    }
+    teacher::FrmTimeData* open() {
+        plat::showForm(QStringLiteral("FrmTimeData"));
+        return plat::loaded<teacher::FrmTimeData>(QStringLiteral("FrmTimeData"));
+    }
+    static void key(teacher::FrmTimeData* f, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(f->Gridinputtext, k, mods);
+    }
+    static void type(teacher::FrmTimeData* f, const QString& s) { QTest::keyClicks(f->Gridinputtext, s); }
+    static bool yellow(teacher::FrmTimeData* f, int r, int c) {
+        return f->MSFlexGrid1->item(r, c)->background().color() == plat::vbColor(0x00FFFF);
+    }
+    QString written() const { return plat::fromCp932(tsupport::Installation::readBytes(file())); }
+};
+
+TEST_F(CriteriaEditor, ShowsTheLevelsUnderFixedHeaders) {
+    install();
+    teacher::FrmTimeData* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(f->MSFlexGrid1->rowCount(), 4);
+    EXPECT_EQ(f->MSFlexGrid1->columnCount(), 13);
+    EXPECT_EQ(f->CriteriaRowCount, 3);
+    EXPECT_EQ(f->cellText(0, 0), QStringLiteral("レベル"));
+    EXPECT_EQ(f->cellText(0, 1), QStringLiteral("目標Time"));   // not the file's own header
+    EXPECT_EQ(f->cellText(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(f->cellText(3, 12), QStringLiteral("c"));
+    EXPECT_EQ(f->row(), 1);
+    EXPECT_EQ(f->col(), 1);
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("60"));
+    EXPECT_EQ(f->Label3->text(), QStringLiteral("合格基準タイム\n　大部分の人ががんばったら出せそうなタイムにしてください"));
+    EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル1 今まで0回  （★=1）"));
+    EXPECT_EQ(f->List3->count(), 102);
+    EXPECT_EQ(f->List4->count(), 102);
+}
+
+TEST_F(CriteriaEditor, ArrowsMoveWithinTheLevelCells) {
+    install();
+    teacher::FrmTimeData* f = open();
+    struct Step { Qt::Key key; int row, col; };
+    const Step steps[] = {{Qt::Key_Up, 1, 1},    {Qt::Key_Left, 1, 1},  {Qt::Key_Down, 2, 1}, {Qt::Key_Down, 3, 1},
+                          {Qt::Key_Down, 3, 1},  {Qt::Key_Right, 3, 2}, {Qt::Key_Return, 3, 2},
+                          {Qt::Key_Escape, 3, 2}, {Qt::Key_Up, 2, 2}};
+    for (const Step& s : steps) {
+        key(f, s.key);
+        EXPECT_EQ(f->row(), s.row) << s.key;
+        EXPECT_EQ(f->col(), s.col) << s.key;
+        EXPECT_EQ(f->Gridinputtext->text(), f->cellText(s.row, s.col));
+    }
+    for (int i = 0; i < 15; ++i) key(f, Qt::Key_Right);
+    EXPECT_EQ(f->col(), 12);
+    EXPECT_EQ(f->Label3->text(), QString());
+    EXPECT_EQ(f->CriteriaDirty, 0);
+}
+
+TEST_F(CriteriaEditor, TypingChangesTheCellAndSavingWritesAndReloads) {
+    install();
+    teacher::FrmTimeData* f = open();
+    // A typed character lands at the end; Space clears the cell.
+    type(f, QStringLiteral("5"));
+    EXPECT_EQ(f->cellText(1, 1), QStringLiteral("605"));
+    key(f, Qt::Key_Space);
+    EXPECT_EQ(f->cellText(1, 1), QString());
+    type(f, QStringLiteral("45"));
+    EXPECT_EQ(f->cellText(1, 1), QStringLiteral("45"));
+    EXPECT_TRUE(yellow(f, 1, 1));
+    EXPECT_FALSE(yellow(f, 2, 1));
+    EXPECT_EQ(f->CriteriaDirty, 1);
+    // A cleared cell is saved as an empty item.
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Down);
+    key(f, Qt::Key_Space);
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Right);
+    type(f, QStringLiteral("5"));   // 1.5 -> 1.55
+
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_EQ(f->CriteriaDirty, 0);
+    EXPECT_EQ(written(), kHeader + QStringLiteral("\r\n45,120,30,3,1,5,0,7,1,,,\r\n50,,40,4,1.55,0,0,7,1,,,\r\n"
+                                                  "40,80,50,5,2,0,0,14,1,a,b,c\r\n"));
+    const auto& c = fw::S().criteria;
+    EXPECT_EQ(c.PassTime[1], 45);
+    EXPECT_EQ(c.PassLineTime[2], 0);
+    EXPECT_FLOAT_EQ(c.PointFactor[2], 1.55f);
+    EXPECT_EQ(c.CriteriaSpare12[3], QStringLiteral("c"));
+
+    // Leaving after a save asks nothing.
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    plat::doEvents();
+    EXPECT_EQ(plat::loadedFormNames(), QStringList{QStringLiteral("seisekitime1")});
+}
+
+TEST_F(CriteriaEditor, ShiftDownCopiesWithoutMarkingAChange) {
+    install();
+    teacher::FrmTimeData* f = open();
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Right);   // column 3, "30"
+    key(f, Qt::Key_Down, Qt::ShiftModifier);
+    key(f, Qt::Key_Down, Qt::ShiftModifier);
+    key(f, Qt::Key_Down, Qt::ShiftModifier);   // already at the last row
+    EXPECT_EQ(f->row(), 1);
+    EXPECT_EQ(f->cellText(2, 3), QStringLiteral("30"));
+    EXPECT_EQ(f->cellText(3, 3), QStringLiteral("30"));
+    EXPECT_FALSE(yellow(f, 2, 3));
+    EXPECT_EQ(f->CriteriaDirty, 0);
+    // Leaving asks nothing, and the copies are saved only when saved.
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_TRUE(written().contains(QStringLiteral("\r\n40,80,30,5,")));
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+TEST_F(CriteriaEditor, LeavingWithChangesAsksAndReloadKeepsAsking) {
+    install();
+    const QString before = written();
+    teacher::FrmTimeData* f = open();
+    key(f, Qt::Key_Space);
+    type(f, QStringLiteral("70"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);   // reload: the cell is back, the change still counts
+    EXPECT_EQ(f->cellText(1, 1), QStringLiteral("60"));
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("60"));
+    EXPECT_FALSE(yellow(f, 1, 1));
+    EXPECT_EQ(f->CriteriaDirty, 1);
+
+    env.boxes.answer = plat::Answer::No;
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("データが変更されています。記録しますか？"));
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(written(), before);
+    plat::doEvents();
+    EXPECT_EQ(plat::loadedFormNames(), QStringList{QStringLiteral("seisekitime1")});
+}
+
+TEST_F(CriteriaEditor, CellsTheFileCouldNotHoldAreRefused) {
+    install();
+    const QString before = written();
+    teacher::FrmTimeData* f = open();
+    type(f, QStringLiteral(",\""));
+    EXPECT_EQ(f->cellText(1, 1), QStringLiteral("60"));
+    ASSERT_EQ(env.boxes.shown.size(), 2);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+
+    // A text in a numeric column: the save is refused and the cell is shown.
+    key(f, Qt::Key_Down);
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Space);
+    type(f, QStringLiteral("abc"));
+    key(f, Qt::Key_Up);
+    env.boxes.answer = plat::Answer::Yes;
+    QTest::mouseClick(f->Command4, Qt::LeftButton);   // yes, save: refused, the editor stays
+    ASSERT_EQ(env.boxes.shown.size(), 4);
+    EXPECT_EQ(env.boxes.shown[3].text, QStringLiteral("レベル2の最低Timeには数を入れてください。"));
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(f->row(), 2);
+    EXPECT_EQ(f->col(), 2);
+    EXPECT_TRUE(plat::loadedFormNames().contains(QStringLiteral("FrmTimeData")));
+}
+
+TEST_F(CriteriaEditor, DistributionFollowsTheCurrentRow) {
+    install();
+    tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(QDate(2026, 6, 1), 1, 2, 35),
+                                                tsupport::resultRecord(QDate(2026, 6, 1), 1, 2, 33),
+                                                tsupport::resultRecord(QDate(2026, 6, 1), 2, 2, 99999)});
+    teacher::FrmTimeData* f = open();
+    EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル1 今まで0回  （★=1）"));
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(f->HistogramLevel, 2);
+    EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル2 今まで3回  （★=1）"));
+    EXPECT_EQ(f->List3->item(4)->text(), QStringLiteral("  30～★★"));
+    EXPECT_EQ(f->List4->item(4)->text(), QStringLiteral("  30～★"));
+    EXPECT_EQ(f->List4->item(31)->text(), QStringLiteral(" 300～★"));
+
+    // A click on a cell makes it current; a click on the fixed row or column moves nothing.
+    auto clickCell = [f](int r, int c) {
+        const QRect rect = f->MSFlexGrid1->visualItemRect(f->MSFlexGrid1->item(r, c));
+        QTest::mouseClick(f->MSFlexGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    clickCell(3, 4);
+    EXPECT_EQ(f->row(), 3);
+    EXPECT_EQ(f->col(), 4);
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル3 今まで0回  （★=1）"));
+    EXPECT_EQ(f->Label3->text(), QStringLiteral("クリア回数\n　　 次のレベルへ進むことができるようになるための回数"));
+    clickCell(0, 2);
+    clickCell(2, 0);
+    EXPECT_EQ(f->row(), 3);
+    EXPECT_EQ(f->col(), 4);
+    type(f, QStringLiteral("0"));
+    EXPECT_EQ(f->cellText(3, 4), QStringLiteral("50"));
+}
+
+// FracSub1: the teacher reaches the editor from the board without a key file; its help is reworded;
+// leaving shows the board again.
+TEST_F(CriteriaEditor, FracSub1TeacherOpensTheEditorFromTheBoard) {
+    install(&programs::FracSub1::install, false);
+    plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
+    const QByteArray settings = tsupport::Installation::readBytes(inst.common + QStringLiteral("共通データ.txt"));
+    auto& st = fw::S();
+    st.pupil.CurrentPupil = 99;
+    st.pupil.CurrentPupilName = QStringLiteral("師匠").leftJustified(20, u' ');
+    st.identity.LevelCount = 3;
+    st.identity.LastLevel = 3;
+    fw::ComputeResultStatistics();
+    plat::showForm(QStringLiteral("seisekitime1"));
+    auto* board = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(board, nullptr);
+    QTest::mouseClick(board->Command8, Qt::LeftButton);
+    QTest::mouseClick(board->Command10[1], Qt::LeftButton);
+    plat::doEvents();
+    teacher::FrmTimeData* f = plat::loaded<teacher::FrmTimeData>(QStringLiteral("FrmTimeData"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(plat::loadedFormNames().contains(QStringLiteral("seisekitime1")));
+    struct Step { int col; const char* help; };
+    for (const Step& s : {Step{2, "合格最低ラインタイム\n  この５倍が時間切れになります"},
+                          Step{3, "目標ポイント\n　　 目標ポイント"}, Step{4, "目標回数\n　　 目標回数"},
+                          Step{5, "ポイント倍率\n  ポイントを何倍にして加算するか\n  むずかしいレベルや生徒のいやがるレベルは高くしてください"}}) {
+        key(f, Qt::Key_Right);
+        EXPECT_EQ(f->col(), s.col);
+        EXPECT_EQ(f->Label3->text(), QString::fromUtf8(s.help));
+    }
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    plat::doEvents();
+    EXPECT_TRUE(plat::loadedFormNames().contains(QStringLiteral("seisekitime1")));
+    EXPECT_FALSE(plat::loadedFormNames().contains(QStringLiteral("FrmTimeData")));
+    EXPECT_EQ(tsupport::Installation::readBytes(inst.common + QStringLiteral("共通データ.txt")), settings);
+}
+
+}  // namespace
