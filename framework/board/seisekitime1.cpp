@@ -184,28 +184,27 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
     graphPage = new GraphPage(this);
 
     // ---- wait panels ----
+    // A wait panel: its line and a progress bar under it.
+    auto waitPanel = [&](QWidget* panel, const QString& text, int textTop, int textHeight, double pt,
+                         const QString& barName, int barTop) {
+        auto* w = new QLabel(text, panel);
+        w->setAlignment(Qt::AlignCenter);
+        place(w, 0, textTop, plat::DesignWidth, textHeight);
+        setFont(w, pt, true);
+        auto* bar = new QProgressBar(panel);
+        bar->setObjectName(barName);
+        bar->setTextVisible(false);
+        place(bar, 3840, barTop, 7680, 300);
+        panel->hide();
+        return bar;
+    };
     Picture6 = picture(this, QStringLiteral("Picture6"), 0xC0C0C0);
-    auto* w6 = new QLabel(QStringLiteral("Just a momento, please."), Picture6);
-    w6->setAlignment(Qt::AlignCenter);
-    place(w6, 0, 3000, plat::DesignWidth, 900);
-    setFont(w6, 26.25, true);
-    ProgressBar2 = new QProgressBar(Picture6);
-    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-    ProgressBar2->setTextVisible(false);
-    place(ProgressBar2, 3840, 4200, 7680, 300);
-    Picture6->hide();
-
+    ProgressBar2 = waitPanel(Picture6, QStringLiteral("Just a momento, please."), 3000, 900, 26.25,
+                             QStringLiteral("ProgressBar2"), 4200);
     Picture2 = picture(this, QStringLiteral("Picture2"), 0xC0FFC0);
-    auto* w2 = new QLabel(QStringLiteral("Just a moment, please."), Picture2);
-    w2->setAlignment(Qt::AlignCenter);
-    place(w2, 0, 4800, plat::DesignWidth, 1200);
-    setFont(w2, 36, true);
-    ProgressBar1 = new QProgressBar(Picture2);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 3840, 6240, 7680, 300);
+    ProgressBar1 = waitPanel(Picture2, QStringLiteral("Just a moment, please."), 4800, 1200, 36,
+                             QStringLiteral("ProgressBar1"), 6240);
     place(Picture2, 0, 0, plat::DesignWidth, plat::DesignHeight);
-    Picture2->hide();
 
     // ---- the teacher's data-processing panel ----
     Picture7 = picture(this, QStringLiteral("Picture7"), 0x00C000);

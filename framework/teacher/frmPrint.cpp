@@ -364,9 +364,21 @@ void frmPrint::Unload() {
 
 // ---- layout 2: the worksheet table ----------------------------------------------------------------
 
-void frmPrint::Command11_Click() {
+// One cell of the worksheet table: its place, its column's fixed font where it has one, its text.
+void frmPrint::tableCell(int r, int c) {
     auto& m = ModPrint();
     auto& st = fw::S();
+    CellLeft = m.PrintColLeft[c] + 0.01;
+    CellWidth = 0.95 * (m.PrintColLeft[c + 1] - m.PrintColLeft[c]);
+    RowTop = 10000 * (TableTop + (r - 1) * RowHeight);
+    const int fixed = c <= 10 ? st.identity.PrintColFixedFlag[c] : 0;
+    m.PrintColFixed = QString::number(fixed);
+    if (fixed == 1) BaseFontSize = st.identity.PrintColFontSize[c];
+    文字表示3(m.cell(r, c));
+}
+
+void frmPrint::Command11_Click() {
+    auto& m = ModPrint();
     if (PrintMode == 0) clearPreview();
     BaseFontSize = m.PrintBaseFontSize.isEmpty() ? 50 : num(m.PrintBaseFontSize);
     AutoFit = 1;
@@ -377,13 +389,7 @@ void frmPrint::Command11_Click() {
     const double offset = num(m.PrintRuleOffset);
     for (int r = 0; r <= rows && !stopped(); ++r) {
         for (int c = 1; c <= cols && !stopped(); ++c) {
-            CellLeft = m.PrintColLeft[c] + 0.01;
-            CellWidth = 0.95 * (m.PrintColLeft[c + 1] - m.PrintColLeft[c]);
-            RowTop = 10000 * (TableTop + (r - 1) * RowHeight);
-            const int fixed = c <= 10 ? st.identity.PrintColFixedFlag[c] : 0;
-            m.PrintColFixed = QString::number(fixed);
-            if (fixed == 1) BaseFontSize = st.identity.PrintColFontSize[c];
-            文字表示3(m.cell(r, c));
+            tableCell(r, c);
         }
         if (stopped()) return;
         if (num(m.PrintNoHRules) == 0) {
@@ -762,7 +768,6 @@ void frmPrint::Command10_Click() {
 
 void frmPrint::Command13_Click() {
     auto& m = ModPrint();
-    auto& st = fw::S();
     const double E = 10000 * m.PrintColLeft[5];
     if (PrintMode == 0) clearPreview();
     BaseFontSize = m.PrintBaseFontSize.isEmpty() ? 50 : num(m.PrintBaseFontSize);
@@ -782,13 +787,7 @@ void frmPrint::Command13_Click() {
     const double offset = num(m.PrintRuleOffset);
     for (int r = 1; r <= rows && !stopped(); ++r) {
         for (int c = 1; c <= cols && !stopped(); ++c) {
-            CellLeft = m.PrintColLeft[c] + 0.01;
-            CellWidth = 0.95 * (m.PrintColLeft[c + 1] - m.PrintColLeft[c]);
-            RowTop = 10000 * (TableTop + (r - 1) * RowHeight);
-            const int fixed = c <= 10 ? st.identity.PrintColFixedFlag[c] : 0;
-            m.PrintColFixed = QString::number(fixed);
-            if (fixed == 1) BaseFontSize = st.identity.PrintColFontSize[c];
-            文字表示3(m.cell(r, c));
+            tableCell(r, c);
             if (c != 5) {
                 const double y = RowTop - 100 + offset;
                 const int left = whole(10000 * m.PrintColLeft[c]);
