@@ -1,4 +1,5 @@
 #include "framework/foundation/startup.h"
+#include "framework/foundation/courseplan.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/startforms.h"
@@ -128,6 +129,7 @@ void LoadStartupData() {
     if (program().SetProgramIdentity) program().SetProgramIdentity();
 
     if (set.ContentMode == 0) ReadCriteriaFile(f.DataFolder + QStringLiteral("タイム回数データ.txt"));
+    if (set.CourseMode == 1) LoadCoursePlan();
     LoadSoundTable();
 }
 

@@ -232,6 +232,23 @@ struct CourseState {
     StepRecord StepRecordBuffer;
 };
 
+// Content units (off in the shipped programs): the sub-menu's index and the unit chosen.
+constexpr int MaxContent = 30;       // units 1..30 in an index
+constexpr int MaxContentFile = 35;   // files 1..35 of a content (the end mark takes one)
+constexpr int MaxUnitText = 20;      // sections or levels 1..20 of a unit text
+struct ContentState {
+    int ContentCount = 0;                                  // units listed by the last index load
+    std::array<QString, MaxContent + 1> ContentTitles;
+    std::array<QString, 121> UnitFileNames;
+    std::array<QString, 121> UnitLevelNames;
+    std::array<QString, MaxUnitText + 1> UnitTexts;
+    std::array<std::int32_t, 101> UnitTimeTable{};
+    std::array<std::array<QString, MaxContentFile + 1>, MaxContent + 1> ContentFileNames;
+    std::array<std::array<int, MaxContentFile + 1>, MaxContent + 1> ContentItemCounts{};
+    std::array<int, MaxContent + 1> ContentFileCounts{};
+    LevelArray<int> ChartMarkValues{};                     // the digit of a chart title's "＊" mark
+};
+
 struct State {
     FolderState folders;
     SettingsState settings;
@@ -245,6 +262,7 @@ struct State {
     SoundState sounds;
     BoardState board;
     CourseState course;
+    ContentState content;
 };
 
 State& S();
