@@ -1,5 +1,6 @@
 #include "framework/practice/namesel.h"
 
+#include "framework/foundation/contents.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -11,10 +12,12 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <cmath>
 #include <functional>
 
@@ -22,6 +25,7 @@ namespace practice {
 namespace {
 
 const QString kPrompt = QStringLiteral("名前を選びなさい");
+const QString kUnitPrompt = QStringLiteral("実施する内容を選びなさい");
 
 class ClickLabel : public QLabel {
 public:
@@ -31,6 +35,23 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         QLabel::mousePressEvent(e);
         if (e->button() == Qt::LeftButton && onClick) onClick();
+    }
+};
+
+// The unit list stays without a current unit until the pupil picks one: taking the focus does not
+// make the first unit current, so that the first arrow key picks the first unit.
+class UnitList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        if (currentIndex().isValid()) {
+            QListWidget::focusInEvent(e);
+            return;
+        }
+        const QSignalBlocker quiet(selectionModel());
+        QListWidget::focusInEvent(e);
+        selectionModel()->clearCurrentIndex();
     }
 };
 
@@ -118,6 +139,58 @@ namesel::namesel() : plat::Form(QStringLiteral("namesel")) {
     setFont(wait, 36, true);
     plat::setForeColor(wait, 0xFFFFFF);
 
+    // The content sub-menu covers the whole screen, the cover above included, while it is up.
+    auto* menu = new plat::PictureBox(this);
+    menu->setObjectName(QStringLiteral("Picture10"));
+    Picture10 = menu;
+    place(Picture10, 0, 0, plat::DesignWidth, plat::DesignHeight);
+    plat::setBackColor(Picture10, 0x404000);
+    Picture10->hide();
+    const auto inMenu = [this](QWidget* w) {
+        w->setParent(Picture10);
+        w->show();
+    };
+    Label11 = label(QStringLiteral("Label11"), QStringLiteral("サブメニュー"), 600, 360, 4800, 720, 24, 0xFFFFFF);
+    inMenu(Label11);
+    Label10 = label(QStringLiteral("Label10"), QString(), 600, 1200, 14160, 1080, 36, 0xFFFFFF, -1, Qt::AlignCenter);
+    setFont(Label10, 36, true);
+    inMenu(Label10);
+    Label3 = label(QStringLiteral("Label3"), kUnitPrompt, 600, 2520, 10800, 720, 24, 0x000000, 0xFFFFFF);
+    Label3->setFrameStyle(QFrame::Box | QFrame::Plain);
+    inMenu(Label3);
+    Command12 = button(QStringLiteral("Command12"), QStringLiteral("O.K."), 11640, 2520, 1800, 720, 18);
+    inMenu(Command12);
+    List5 = new UnitList(Picture10);
+    List5->setObjectName(QStringLiteral("List5"));
+    setFont(List5, 18, true);
+    place(List5, 600, 3480, 14160, 6720);
+    Command13 = button(QStringLiteral("Command13"), QStringLiteral("MenuDeckへ"), 12480, 10440, 2400, 720, 12);
+    inMenu(Command13);
+    auto* menuCover = new plat::PictureBox(Picture10);
+    menuCover->setObjectName(QStringLiteral("Picture11"));
+    Picture11 = menuCover;
+    place(Picture11, 0, 0, plat::DesignWidth, plat::DesignHeight);
+    plat::setBackColor(Picture11, 0x404000);
+    auto* menuWait = new QLabel(QStringLiteral("Just a moment, please."), Picture11);
+    menuWait->setAlignment(Qt::AlignCenter);
+    place(menuWait, 0, 4800, plat::DesignWidth, 1200);
+    setFont(menuWait, 36, true);
+    plat::setForeColor(menuWait, 0xFFFFFF);
+    Picture11->hide();
+    connect(List5, &QListWidget::currentRowChanged, this, [this](int) { List5Click(); });
+    connect(List5, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { List5Click(); });
+    connect(List5, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { List5DblClick(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12Click(); });
+    connect(Command13, &QPushButton::clicked, this, [this] { Command7Click(); });
+
+    // On the title strip, in content modes only.
+    Command11 = button(QStringLiteral("Command11"), QStringLiteral("実施内容の変更"), 12840, 240, 2280, 600, 12);
+    Command11->hide();
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11Click(); });
+    Image1 = label(QStringLiteral("Image1"), QString(), 240, 240, 960, 960);
+    Image1->setScaledContents(true);
+    Image1->hide();
+
     connect(Command14, &QPushButton::clicked, this, [this] { Command14Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7Click(); });
     connect(Command1, &QPushButton::clicked, this, [] {
@@ -148,6 +221,23 @@ void namesel::Load() {
     }
 
     showFullScreenForm();
+    if (st.settings.ContentMode != 0) {
+        // The units are listed first; the name list waits for a unit, under the cover.
+        Label4->setText(QStringLiteral("内容を選びなさい"));
+        if (st.settings.ContentNo == 0) {
+            Picture10->raise();
+            Picture10->show();
+        }
+        Command11->show();
+        QString unreadable;
+        const bool ok = fw::LoadContentIndex(&unreadable);
+        List5->clear();
+        for (int n = 1; n <= st.content.ContentCount; ++n) List5->addItem(st.content.ContentTitles[n]);
+        Label10->setText(st.identity.ProgramTitle);
+        if (!ok) warnUnreadable(unreadable);
+        List5->setFocus();
+        return;
+    }
     名簿表示();
     Label4->setText(st.identity.ProgramTitle);
     setFont(Label4, 48, true);
@@ -160,6 +250,31 @@ void namesel::Activate() {
     auto& st = fw::S();
     Command1->setVisible(st.identity.PrintEnabled == 1);
     st.course.CourseFinished = 0;
+    if (!activateContent()) return;
+    activateList();
+}
+
+bool namesel::activateContent() {
+    const auto& st = fw::S();
+    const int u = st.settings.ContentNo;
+    if (u == 0 && st.settings.ContentMode != 0) return false;
+    if (u != 0) {
+        Picture10->hide();
+        Label4->setText(u >= 1 && u <= fw::MaxContent ? st.content.ContentTitles[u] : QString());
+        Picture5->raise();
+        Picture5->show();
+    }
+    return true;
+}
+
+void namesel::formactive2() {
+    if (!activateContent()) return;
+    activateList();
+    showDrillIcon();
+}
+
+void namesel::activateList() {
+    auto& st = fw::S();
     Picture8->setVisible(st.folders.DevFolderMode == 1);
 
     if (NameListOption != 1) {
@@ -285,6 +400,103 @@ void namesel::Label4Click() {
     if (!box) return;
     box->move(x() + (width() - box->width()) / 2, y() + (height() - box->height()) / 2);
     plat::showModal(QStringLiteral("frmver"));
+}
+
+void namesel::warnUnreadable(const QString& nativePath) {
+    const QString text = QFileInfo(nativePath).isFile() ? QStringLiteral("ファイルを読めません。")
+                                                        : QStringLiteral("ファイルがありません。");
+    plat::msgBox(text + QStringLiteral("\r\n") + nativePath, QStringLiteral("注意"));
+}
+
+void namesel::showDrillIcon() {
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) Image1->setPixmap(icon.pixmap(64, 64));
+    Image1->raise();
+    Image1->show();
+}
+
+void namesel::List5Click() {
+    const int k = List5->currentRow();
+    if (k < 0 || !List5->item(k)) return;
+    auto& st = fw::S();
+    const QString unit = List5->item(k)->text();
+    Label3->setText(unit);
+    st.settings.ContentNo = k + 1;
+    st.identity.ProgramTitle = unit;
+}
+
+bool namesel::loadUnit() {
+    QString unreadable;
+    if (fw::ReadUnitCriteria(&unreadable) && fw::SetupContentUnit(&unreadable)) return true;
+    Picture11->hide();
+    warnUnreadable(unreadable);
+    return false;
+}
+
+void namesel::showUnitNames() {
+    名簿表示();
+    showDrillIcon();
+    Label4->setText(fw::S().identity.ProgramTitle);
+    setFont(Label4, 48, true);
+    List1->setCurrentRow(0);
+    plat::doEvents();
+    Picture10->hide();
+}
+
+void namesel::reopenSubMenu() {
+    Command12->setEnabled(true);
+    List5->setEnabled(true);
+    Picture11->hide();
+    List5->setCurrentRow(-1);
+    List5->clearSelection();
+    List5->setFocus();
+    plat::doEvents();
+}
+
+void namesel::Command12Click() {
+    Command12->setEnabled(false);
+    List5->setEnabled(false);
+    Picture11->raise();
+    Picture11->show();
+    plat::doEvents();
+    if (Label3->text() == kUnitPrompt || !loadUnit()) {
+        reopenSubMenu();
+        return;
+    }
+    showUnitNames();
+    formactive2();
+    Label3->setText(kUnitPrompt);
+}
+
+void namesel::List5DblClick() {
+    Picture11->raise();
+    Picture11->show();
+    Command12->setEnabled(false);
+    List5->setEnabled(false);
+    plat::doEvents();
+    List5Click();
+    if (!loadUnit()) {
+        reopenSubMenu();
+        return;
+    }
+    auto& st = fw::S();
+    if (st.identity.LevelCount != 0) {
+        showUnitNames();
+        formactive2();
+        Label3->setText(kUnitPrompt);
+        return;
+    }
+    Picture11->hide();
+    plat::msgBox(QStringLiteral("まだ") + st.identity.ProgramTitle +
+                 QStringLiteral("の問題がありません。他の項目を選びなさい"));
+    reopenSubMenu();
+}
+
+void namesel::Command11Click() {
+    Picture11->hide();
+    Picture10->raise();
+    Picture10->show();
+    reopenSubMenu();
 }
 
 bool namesel::KeyPress(QChar ch) {

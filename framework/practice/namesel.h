@@ -1,4 +1,5 @@
-// The sign-in screen: the pupil picks a name from the roster and goes on to the level board.
+// The sign-in screen: the pupil picks a name from the roster and goes on to the level board. With
+// content units switched on, a sub-menu over it first lets the pupil pick the unit.
 #pragma once
 #include "platform/form.h"
 
@@ -32,6 +33,21 @@ public:
     QWidget* Picture5 = nullptr;       // "Just a moment, please." cover
     QLabel* Picture8 = nullptr;        // "開発中"
 
+    // The content sub-menu (content units switched on).
+    QWidget* Picture10 = nullptr;      // the sub-menu panel
+    QLabel* Label11 = nullptr;         // "サブメニュー"
+    QLabel* Label10 = nullptr;         // the content index's title
+    QLabel* Label3 = nullptr;          // the prompt, or the unit chosen
+    QListWidget* List5 = nullptr;      // the units
+    QPushButton* Command12 = nullptr;  // "O.K.": load the unit chosen
+    QPushButton* Command13 = nullptr;  // "MenuDeckへ"
+    QWidget* Picture11 = nullptr;      // "Just a moment, please." inside the panel
+    QPushButton* Command11 = nullptr;  // "実施内容の変更" on the title strip
+    QLabel* Image1 = nullptr;          // the drill's icon once a unit is loaded
+
+    // The activation for a unit just loaded.
+    void formactive2();
+
     int NameListOption = 0;
 
     void Load() override;
@@ -52,6 +68,19 @@ private:
     void Combo1Click();
     void Option1Click(int i);
     void Label4Click();
+    void List5Click();
+    void List5DblClick();
+    void Command12Click();   // load the unit chosen
+    void Command11Click();   // back to the sub-menu
+    // Steps of the activation shared with formactive2; false when no unit is chosen yet.
+    bool activateContent();
+    void activateList();
+    // Reads the unit's criteria and levels; a file that cannot be read is named in a message.
+    bool loadUnit();
+    void showUnitNames();
+    void reopenSubMenu();
+    void showDrillIcon();
+    void warnUnreadable(const QString& nativePath);
 
     bool rosterWarned_ = false;
 };
