@@ -679,9 +679,8 @@ bool seisekitime1::KeyPress(QChar ch) {
 
 // ---- starting runs ------------------------------------------------------------------------------
 
-void seisekitime1::Command4Click(int i) {
-    if (i < 1 || i >= int(Command4.size())) return;
-    if (Picture7->isVisible() || !Command4[i]->isEnabled()) return;
+// The board stays under its wait panel; the drill unloads it when it is ready.
+void seisekitime1::startLevel(int i) {
     Picture2->raise();
     Picture2->show();
     fw::S().run.SelectedLevel = i;
@@ -690,14 +689,15 @@ void seisekitime1::Command4Click(int i) {
     fw::StartRun();
 }
 
+void seisekitime1::Command4Click(int i) {
+    if (i < 1 || i >= int(Command4.size())) return;
+    if (Picture7->isVisible() || !Command4[i]->isEnabled()) return;
+    startLevel(i);
+}
+
 void seisekitime1::Command28Click(int i) {
     if (i < 1 || i >= int(Command4.size()) || Picture7->isVisible()) return;
-    Picture2->raise();
-    Picture2->show();
-    fw::S().run.SelectedLevel = i;
-    plat::doEvents();
-    fw::S().board.BoardReady = 0;
-    fw::StartRun();
+    startLevel(i);
 }
 
 void seisekitime1::Label3Click(int i) {
@@ -712,7 +712,7 @@ void seisekitime1::Command30Click(int i) {
     auto& b = fw::S().board;
     b.VideoItem = b.LevelVideoTable[std::clamp(i, 0, fw::MaxLevel)];
     // Only vu has a video form.
-    if (fw::program().keyFileLock && plat::isRegistered(QStringLiteral("FrmVideo")))
+    if (plat::isRegistered(QStringLiteral("FrmVideo")))
         plat::showForm(QStringLiteral("FrmVideo"));
 }
 

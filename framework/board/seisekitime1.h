@@ -112,6 +112,7 @@ public:
     double margin() const { return margin_; }
 
 private:
+    void startLevel(int i);
     void createTemplates();
     void createColumns();
     void placeColumns();

@@ -277,6 +277,7 @@ struct ProgramVariant {
     bool keyFileLock = true;                // teacher panel behind the key file; rewrites common settings
     bool singleInstance = true;             // one running copy only
     bool rewordedCriteriaHelp = false;
+    bool videoForm = false;                 // the explanation video (vu only)
 };
 ProgramVariant& program();
 

@@ -1,5 +1,6 @@
 #include "framework/teacher/forms.h"
 
+#include "framework/foundation/state.h"
 #include "framework/teacher/FrmData.h"
 #include "framework/teacher/FrmTimeData.h"
 #include "framework/teacher/worksheet_forms.h"
@@ -9,5 +10,5 @@ void teacher::registerTeacherForms() {
     plat::registerForm(QStringLiteral("FrmData"), [] { return new FrmData; });
     plat::registerForm(QStringLiteral("FrmTimeData"), [] { return new FrmTimeData; });
     registerWorksheetForms();
-    registerVideoForm();
+    if (fw::program().videoForm) registerVideoForm();
 }

@@ -29,6 +29,7 @@ void install() {
     v.version = QStringLiteral("1.0.14");
     v.SetProgramIdentity = &SetProgramIdentity;
     v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
+    v.videoForm = true;
     board::installProgram(v, &practice::registerVuDrill);
 }
 

@@ -72,6 +72,7 @@ TEST_F(Identity, EachProgramSetsItsTitleLevelsAndVariant) {
         EXPECT_EQ(v.SetProgramIdentity, p.SetProgramIdentity);
         EXPECT_EQ(v.SetupLevelsAndShowBoard, p.SetupLevelsAndShowBoard);
         for (const char* form : {"Firstfrm", "BASEFRM", "frmver"}) EXPECT_TRUE(plat::isRegistered(QString::fromLatin1(form)));
+        EXPECT_FALSE(plat::isRegistered(QStringLiteral("FrmVideo"))) << p.name << " has no video form";
         plat::registerForm(QStringLiteral("seisekitime1"), [] { return new StubBoard; });
 
         v.SetProgramIdentity();

@@ -26,6 +26,7 @@ TEST(VuIdentity, ThreeTimedLevelsFromTheSharedNameTable) {
     EXPECT_TRUE(v.keyFileLock);
     EXPECT_TRUE(v.singleInstance);
     EXPECT_FALSE(v.rewordedCriteriaHelp);
+    EXPECT_TRUE(plat::isRegistered(QStringLiteral("FrmVideo")));   // the one program with videos
     plat::registerForm(QStringLiteral("seisekitime1"), [] { return new StubBoard; });
 
     programs::vu::SetProgramIdentity();
