@@ -392,11 +392,21 @@ void frmPrint::Command11_Click() {
             tableCell(r, c);
         }
         if (stopped()) return;
-        if (num(m.PrintNoHRules) == 0) {
-            const double y = RowTop - 100 + offset;
-            ライン(0, whole(y), 10000, y, 1, 0);
-        }
+        rowRule(offset);
     }
+    closeTable(rows, cols, offset);
+}
+
+// The rule under the row just drawn, unless the settings leave rules out.
+void frmPrint::rowRule(double offset) {
+    if (num(ModPrint().PrintNoHRules) != 0) return;
+    const double y = RowTop - 100 + offset;
+    ライン(0, whole(y), 10000, y, 1, 0);
+}
+
+// The rule under the last row and the column rules of the whole table.
+void frmPrint::closeTable(int rows, int cols, double offset) {
+    auto& m = ModPrint();
     const int r = rows + 1;
     RowTop = 10000 * (TableTop + (r - 1) * RowHeight);
     const double closingY = RowTop - 100 + offset;
@@ -795,20 +805,9 @@ void frmPrint::Command13_Click() {
             }
         }
         if (stopped()) return;
-        if (num(m.PrintNoHRules) == 0) {
-            const double y = RowTop - 100 + offset;
-            ライン(0, whole(y), 10000, y, 1, 0);
-        }
+        rowRule(offset);
     }
-    const int r = rows + 1;
-    RowTop = 10000 * (TableTop + (r - 1) * RowHeight);
-    const double closingY = RowTop - 100 + offset;
-    if (num(m.PrintNoHRules) == 0) ライン(0, whole(closingY), 10000, closingY, 1, 0);
-    if (num(m.PrintNoVRules) == 0) {
-        const double top = 10000 * (TableTop - RowHeight) - 100 + offset;
-        for (int c = 1; c <= cols + 1; ++c)
-            ライン(whole(10000 * m.PrintColLeft[c]), whole(top), whole(10000 * m.PrintColLeft[c]), closingY, 1, 0);
-    }
+    closeTable(rows, cols, offset);
 }
 
 }  // namespace teacher

@@ -126,6 +126,8 @@ public:
 
 private:
     void tableCell(int r, int c);
+    void rowRule(double offset);
+    void closeTable(int rows, int cols, double offset);
     double printerWidth_ = 0, printerHeight_ = 0;   // the printer's page as measured at set-up
     int drawing_ = 0;                               // drawing in progress (yields to the event loop)
     bool closeRequested_ = false;                   // "戻る" while drawing: close once it stops
