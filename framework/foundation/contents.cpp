@@ -186,13 +186,19 @@ bool ReadUnitCriteria(QString* unreadable) {
     return true;
 }
 
+// Opens the text file of the chosen unit, in the data folder; `name` is the unit's file name.
+static bool openChosenUnitText(plat::ItemReader& r, QString& name, QString* unreadable) {
+    auto& st = S();
+    name = st.content.UnitFileNames[unitInRange(st.settings.ContentNo, MaxContent)];
+    return openItems(r, st.folders.DataFolder + name + QStringLiteral(".txt"), unreadable);
+}
+
 bool LoadUnitText(QString* unreadable) {
     auto& st = S();
     auto& c = st.content;
-    const int u = unitInRange(st.settings.ContentNo, MaxContent);
-    const QString name = c.UnitFileNames[u];
+    QString name;
     plat::ItemReader r;
-    if (!openItems(r, st.folders.DataFolder + name + QStringLiteral(".txt"), unreadable)) return false;
+    if (!openChosenUnitText(r, name, unreadable)) return false;
     QString t;
     for (int i = 0; i < kUnitTextItems && !r.atEnd(); ++i) t += u'*' + r.nextText();
     t.remove(kLevelMark);
@@ -238,10 +244,9 @@ bool LoadUnitText(QString* unreadable) {
 bool LoadMarkedUnitText(QString* unreadable) {
     auto& st = S();
     auto& c = st.content;
-    const int u = unitInRange(st.settings.ContentNo, MaxContent);
-    const QString name = c.UnitFileNames[u];
+    QString name;
     plat::ItemReader r;
-    if (!openItems(r, st.folders.DataFolder + name + QStringLiteral(".txt"), unreadable)) return false;
+    if (!openChosenUnitText(r, name, unreadable)) return false;
     QString t;
     for (int i = 0; i < kMarkedTextItems && !r.atEnd(); ++i) t += r.nextText();
     t.remove(kSectionMark);
