@@ -3,6 +3,9 @@
 #include "framework/teacher/worksheet.h"
 #include "platform/screens.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace teacher {
 
 FormPrint0::FormPrint0() : plat::Form(QStringLiteral("FormPrint0")) {
@@ -81,7 +84,12 @@ void FormPrint0::Command3_Click() {
         if (Option1[i]->isChecked()) choice.option = i;
     if (!BuildWorksheetTable(choice) && !warned_) {
         warned_ = true;
-        plat::msgBox(QStringLiteral("「プロト.csv」が見つかりません。"), QStringLiteral("注意"));
+        // The teacher is told where the file was looked for, so that it can be put there.
+        const QFileInfo source(WorksheetSourcePath());
+        const QString said = source.exists() ? QStringLiteral("「プロト.csv」を読めません。")
+                                             : QStringLiteral("「プロト.csv」が見つかりません。");
+        plat::msgBox(said + QStringLiteral("\r\n") + QDir::toNativeSeparators(source.absolutePath()),
+                     QStringLiteral("注意"));
     }
 }
 

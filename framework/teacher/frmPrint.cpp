@@ -292,6 +292,11 @@ void frmPrint::Command12_Click() {
     case 6: Command13_Click(); break;
     default: break;
     }
+    // What was drawn after the last yield shows too: the preview repaints once the page is complete.
+    if (PrintMode == 0) {
+        paintedOps_ = Picture1->page.ops.size();
+        Picture1->update();
+    }
 }
 
 void frmPrint::Command9_Click() {

@@ -2,6 +2,7 @@
 #include "framework/teacher/FormPrint0.h"
 #include "tests/teacher/worksheet_support.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -70,9 +71,20 @@ TEST_F(SettingsScreen, AMissingSourceFileIsToldOnceAndTheScreenStillWorks) {
     click(s->Option1[2]);
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, "注意");
-    EXPECT_EQ(env.boxes.shown[0].text, "「プロト.csv」が見つかりません。");
+    // The message names the folder where the file was looked for: the program folder.
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("「プロト.csv」が見つかりません。\r\n") + QDir::cleanPath(inst.programFolder));
     EXPECT_EQ(m.PrintColCount, "5");
     EXPECT_EQ(m.cell(1, 1), "①");
+}
+
+TEST_F(SettingsScreen, ASourceThatCannotBeReadIsToldAsUnreadableWithItsFolder) {
+    // A folder in the file's place is there but cannot be read as a file.
+    ASSERT_TRUE(QDir(inst.programFolder).mkdir(QStringLiteral("プロト.csv")));
+    open();
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("「プロト.csv」を読めません。\r\n") + QDir::cleanPath(inst.programFolder));
 }
 
 }  // namespace
