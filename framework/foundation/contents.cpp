@@ -1,5 +1,6 @@
 #include "framework/foundation/contents.h"
 
+#include "framework/foundation/levels.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
@@ -310,13 +311,16 @@ void SetupRelationChartLevels() {
 }
 
 bool SetupContentUnit(QString* unreadable) {
+    bool ok = true;
     switch (S().settings.ContentMode) {
-    case 1: return LoadUnitText(unreadable);
-    case 2: SetupPointUnitLevels(); return true;
-    case 3: SetupRelationChartLevels(); return true;
-    case 4: return LoadMarkedUnitText(unreadable);
+    case 1: ok = LoadUnitText(unreadable); break;
+    case 2: SetupPointUnitLevels(); break;
+    case 3: SetupRelationChartLevels(); break;
+    case 4: ok = LoadMarkedUnitText(unreadable); break;
     default: return true;
     }
+    if (ok) SetUnitLevelTable();
+    return ok;
 }
 
 }  // namespace fw

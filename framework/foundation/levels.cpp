@@ -1,6 +1,8 @@
 #include "framework/foundation/levels.h"
 #include "framework/foundation/state.h"
 
+#include <algorithm>
+
 namespace fw {
 
 void SetStandardLevelTable() {
@@ -21,6 +23,24 @@ void NameEmptyLevels() {
     auto& id = S().identity;
     for (int i = 1; i <= 12; ++i)
         if (id.LevelNames[i].isEmpty()) id.LevelNames[i] = QStringLiteral("ﾚﾍﾞﾙ") + QString::number(i);
+}
+
+bool UnitLevelsStand() {
+    const auto& set = S().settings;
+    return set.ContentMode != 0 && set.ContentNo != 0;
+}
+
+void SetUnitLevelTable() {
+    auto& st = S();
+    auto& id = st.identity;
+    id.LevelCount = std::clamp(id.LevelCount, 0, MaxLevel);
+    const int kind = st.settings.ContentMode;
+    for (int i = 1; i <= id.LevelCount; ++i) {
+        if ((kind == 1 || kind == 4) && i < int(st.content.UnitLevelNames.size()))
+            id.LevelNames[i] = st.content.UnitLevelNames[i];
+        id.LevelKind[i] = 1;
+    }
+    id.LastLevel = id.LevelCount;
 }
 
 }  // namespace fw

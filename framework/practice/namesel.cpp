@@ -499,7 +499,55 @@ void namesel::Command11Click() {
     reopenSubMenu();
 }
 
+bool namesel::subMenuUp() const { return Picture10->isVisible(); }
+
+bool namesel::KeyDown(int qtKey, Qt::KeyboardModifiers mods) {
+    menuHeldKey_ = false;
+    return subMenuUp() && subMenuKeyDown(qtKey, mods);
+}
+
+bool namesel::subMenuKeyDown(int qtKey, Qt::KeyboardModifiers mods) {
+    // A unit is loading under the cover: keys wait for the menu or the names.
+    if (Picture11->isVisible()) return menuHeldKey_ = true;
+    QWidget* focus = focusWidget();
+    const bool inMenu = focus && Picture10->isAncestorOf(focus);
+    if (qtKey == Qt::Key_Tab || qtKey == Qt::Key_Backtab) {
+        // Tab goes round the sub-menu's own controls only.
+        QList<QWidget*> ring;
+        for (QWidget* w : {static_cast<QWidget*>(List5), static_cast<QWidget*>(Command12),
+                           static_cast<QWidget*>(Command13)})
+            if (w->isEnabled() && w->isVisible()) ring << w;
+        menuHeldKey_ = true;
+        if (ring.isEmpty()) return true;
+        const bool back = qtKey == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+        const int at = inMenu ? int(ring.indexOf(focus)) : -1;
+        const int next = at < 0 ? 0 : int((at + (back ? ring.size() - 1 : 1)) % ring.size());
+        ring[next]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!inMenu) {
+        // Whatever held the focus lies under the menu: the key goes nowhere, the focus to the units.
+        List5->setFocus();
+        return menuHeldKey_ = true;
+    }
+    // Return on the unit list loads the unit in the key press, as O.K. does.
+    return (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) && focus == List5;
+}
+
 bool namesel::KeyPress(QChar ch) {
+    if (menuHeldKey_) return true;   // held back by the sub-menu as it went down
+    if (subMenuUp()) {
+        if (ch == u'0' && Command13->isVisible()) {
+            Command7Click();
+            return true;
+        }
+        if (ch == u'\r' && focusWidget() == List5) {
+            Command12Click();
+            return true;
+        }
+        // Other keys belong to the menu's control that has the focus.
+        return false;
+    }
     if (ch == u'1' && Command14->isVisible()) {
         Command14Click();
         return true;

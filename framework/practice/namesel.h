@@ -52,6 +52,7 @@ public:
 
     void Load() override;
     void Activate() override;
+    bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
     bool KeyPress(QChar ch) override;
 
     // The launcher the program leaves to, as a stored path and its arguments.
@@ -81,8 +82,12 @@ private:
     void reopenSubMenu();
     void showDrillIcon();
     void warnUnreadable(const QString& nativePath);
+    // While the sub-menu is up its keys stay in it: nothing under it sees them.
+    bool subMenuUp() const;
+    bool subMenuKeyDown(int qtKey, Qt::KeyboardModifiers mods);
 
     bool rosterWarned_ = false;
+    bool menuHeldKey_ = false;   // the key being pressed was held back by the sub-menu
 };
 
 }  // namespace practice

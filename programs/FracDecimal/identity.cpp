@@ -17,13 +17,16 @@ void SetProgramIdentity() {
 void SetupLevelsAndShowBoard() {
     auto& id = fw::S().identity;
     id.AllLevelsOpen = 1;
-    id.LevelCount = 5;
-    id.LastLevel = id.LevelCount;
-    fw::SetStandardLevelTable();
-    id.LevelNames[4] = QStringLiteral("レベル４");
-    id.LevelNames[5] = QStringLiteral("混合");
-    id.LevelNames[6] = QStringLiteral("混合");
-    fw::NameEmptyLevels();
+    // A content unit keeps the levels its files gave it.
+    if (!fw::UnitLevelsStand()) {
+        id.LevelCount = 5;
+        id.LastLevel = id.LevelCount;
+        fw::SetStandardLevelTable();
+        id.LevelNames[4] = QStringLiteral("レベル４");
+        id.LevelNames[5] = QStringLiteral("混合");
+        id.LevelNames[6] = QStringLiteral("混合");
+        fw::NameEmptyLevels();
+    }
     plat::showForm(QStringLiteral("seisekitime1"));
 }
 

@@ -17,12 +17,15 @@ void SetProgramIdentity() {
 
 void SetupLevelsAndShowBoard() {
     auto& id = fw::S().identity;
-    id.LevelCount = 3;
-    id.LastLevel = 3;
-    fw::SetStandardLevelTable();
-    // Its three levels have no names of their own: they are called "ﾚﾍﾞﾙ1" to "ﾚﾍﾞﾙ3".
-    for (int i = 1; i <= 3; ++i) id.LevelNames[i].clear();
-    fw::NameEmptyLevels();
+    // A content unit keeps the levels its files gave it.
+    if (!fw::UnitLevelsStand()) {
+        id.LevelCount = 3;
+        id.LastLevel = 3;
+        fw::SetStandardLevelTable();
+        // Its three levels have no names of their own: they are called "ﾚﾍﾞﾙ1" to "ﾚﾍﾞﾙ3".
+        for (int i = 1; i <= 3; ++i) id.LevelNames[i].clear();
+        fw::NameEmptyLevels();
+    }
     plat::showForm(QStringLiteral("seisekitime1"));
 }
 

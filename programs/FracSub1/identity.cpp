@@ -18,10 +18,13 @@ void SetProgramIdentity() {
 void SetupLevelsAndShowBoard() {
     auto& id = fw::S().identity;
     id.AllLevelsOpen = 1;
-    id.LevelCount = 3;
-    id.LastLevel = 3;
-    fw::SetStandardLevelTable();
-    fw::NameEmptyLevels();
+    // A content unit keeps the levels its files gave it.
+    if (!fw::UnitLevelsStand()) {
+        id.LevelCount = 3;
+        id.LastLevel = 3;
+        fw::SetStandardLevelTable();
+        fw::NameEmptyLevels();
+    }
     plat::showForm(QStringLiteral("seisekitime1"));
 }
 

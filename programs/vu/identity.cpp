@@ -16,10 +16,13 @@ void SetProgramIdentity() {
 
 void SetupLevelsAndShowBoard() {
     auto& id = fw::S().identity;
-    id.LevelCount = 3;
-    id.LastLevel = id.LevelCount;
-    fw::SetStandardLevelTable();
-    fw::NameEmptyLevels();
+    // A content unit keeps the levels its files gave it.
+    if (!fw::UnitLevelsStand()) {
+        id.LevelCount = 3;
+        id.LastLevel = id.LevelCount;
+        fw::SetStandardLevelTable();
+        fw::NameEmptyLevels();
+    }
     plat::showForm(QStringLiteral("seisekitime1"));
 }
 

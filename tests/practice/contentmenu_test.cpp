@@ -1,4 +1,5 @@
 // The content sub-menu on the sign-in screen, with content units switched on for the test.
+#include "framework/board/seisekitime1.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/namesel.h"
@@ -6,6 +7,7 @@
 #include "platform/screens.h"
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
+#include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
 #include <QDir>
@@ -58,6 +60,18 @@ protected:
         f->List5->setFocus();
         for (int i = 0; i <= row; ++i) QTest::keyClick(f->List5, Qt::Key_Down);
     }
+    // A key lands on the control that has the focus; the form sees it first.
+    static void press(practice::namesel* f, Qt::Key key) {
+        QWidget* target = f->focusWidget() ? f->focusWidget() : f;
+        QTest::keyClick(target, key);
+        plat::doEvents();
+    }
+    static QStringList names(const practice::namesel* f) {
+        QStringList r;
+        for (int i = 0; i < f->List1->count(); ++i) r << f->List1->item(i)->text().left(8);
+        return r;
+    }
+    bool boardShown() const { return plat::loadedFormNames().contains(QStringLiteral("seisekitime1")); }
     static void expectMenuOpen(const practice::namesel* f) {
         EXPECT_TRUE(f->Picture10->isVisible());
         EXPECT_FALSE(f->Picture11->isVisible());
@@ -175,6 +189,88 @@ TEST_F(ContentMenu, AMissingUnitFileIsNamedAndTheMenuStays) {
     QTest::mouseClick(f->Command12, Qt::LeftButton);
     EXPECT_FALSE(f->Picture10->isVisible());
     EXPECT_EQ(f->Label4->text(), QStringLiteral("漢字"));
+}
+
+TEST_F(ContentMenu, KeysTypedOverTheSubMenuStayInItAndReturnLoadsTheUnit) {
+    writeTextUnits();
+    practice::namesel* f = show(1);
+    ASSERT_NE(f, nullptr);
+    plat::doEvents();
+    // Tab, "3", Space and "1" while the sub-menu is up: none reaches the sign-in screen beneath.
+    for (Qt::Key k : {Qt::Key_Tab, Qt::Key_3, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_3, Qt::Key_1,
+                      Qt::Key_Backtab, Qt::Key_Space}) {
+        press(f, k);
+        ASSERT_TRUE(f->focusWidget() && f->Picture10->isAncestorOf(f->focusWidget())) << int(k);
+    }
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("全学年"));
+    EXPECT_TRUE(env.sound.played.isEmpty());   // "1" tried no sign-in
+    expectMenuOpen(f);
+
+    // Even a focus that slipped under the menu gives its key to no one.
+    f->Combo1->setFocus();
+    press(f, Qt::Key_3);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("全学年"));
+    EXPECT_EQ(f->focusWidget(), f->List5);
+
+    // The arrow picks the first unit and Return loads it, as O.K. does.
+    press(f, Qt::Key_Down);
+    EXPECT_EQ(f->Label3->text(), QStringLiteral("漢字"));
+    press(f, Qt::Key_Return);
+    EXPECT_FALSE(f->Picture10->isVisible());
+    EXPECT_EQ(f->Label4->text(), QStringLiteral("漢字"));
+    EXPECT_EQ(f->Label3->text(), kUnitPrompt);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("全学年"));
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎"),
+                                     QStringLiteral("小5 佐藤　花子"), QStringLiteral("大+ 師匠　　　")}));
+
+    // And a pupil signs in.
+    press(f, Qt::Key_Down);
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("小4 山田　太郎　"));
+    press(f, Qt::Key_1);
+    EXPECT_TRUE(boardShown());
+}
+
+TEST_F(ContentMenu, AUnitOfMoreLevelsThanTheProgramHasShowsAllItsLevelsOnTheBoard) {
+    writeTextUnits();
+    // Three sections of 120 characters: six levels, a practice level and a timed one for each.
+    const QString section(120, QChar(0x5C71));
+    write(inst.data + QStringLiteral("漢字.txt"), {section, QStringLiteral("**********"), section,
+                                                   QStringLiteral("**********"), section});
+    practice::namesel* f = show(1);
+    plat::doEvents();
+    press(f, Qt::Key_Down);
+    press(f, Qt::Key_Return);
+    ASSERT_FALSE(f->Picture10->isVisible());
+    press(f, Qt::Key_Down);
+    press(f, Qt::Key_1);
+    auto* board = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(board, nullptr);
+    plat::doEvents();
+
+    const QStringList expected{QStringLiteral("漢字 1練"), QStringLiteral("漢字 1"), QStringLiteral("漢字 2練"),
+                               QStringLiteral("漢字 2"),   QStringLiteral("漢字 3練"), QStringLiteral("漢字 3")};
+    ASSERT_EQ(board->Label3.size(), 7u);     // the hidden template and six columns
+    ASSERT_EQ(board->Command4.size(), 7u);
+    QStringList shown;
+    for (int i = 1; i <= 6; ++i) shown << board->Label3[i]->text();
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(board->Label7[1]->text().startsWith(QStringLiteral("目標=1000秒")));
+    EXPECT_TRUE(board->Label7[6]->text().startsWith(QStringLiteral("目標=50秒")));
+    EXPECT_EQ(S().identity.LastLevel, 6);
+
+    // Signing in again keeps the unit's levels.
+    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::doEvents();
+    plat::showForm(QStringLiteral("namesel"));
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    plat::doEvents();
+    press(f, Qt::Key_Down);
+    press(f, Qt::Key_1);
+    board = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->Label3.size(), 7u);
+    EXPECT_EQ(board->Label3[6]->text(), expected[5]);
 }
 
 }  // namespace
