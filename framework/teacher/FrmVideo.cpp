@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #ifdef HAVE_QT_MULTIMEDIA
 #include <QAudioOutput>
@@ -29,14 +30,17 @@ QLabel* notice(QWidget* parent, const QString& text) {
 }
 
 #ifdef HAVE_QT_MULTIMEDIA
+const QString kMissingVideo = QStringLiteral("動画ファイルが見つかりません");
+const QString kUnplayableVideo = QStringLiteral("動画ファイルを再生できません");
+
 class EmbeddedPlayer : public VideoPlayer {
 public:
     explicit EmbeddedPlayer(QWidget* parent) {
         box_ = new QWidget(parent);
         lay_ = new QVBoxLayout(box_);
         lay_->setContentsMargins(0, 0, 0, 0);
-        missing_ = notice(box_, QStringLiteral("動画ファイルが見つかりません"));
-        lay_->addWidget(missing_);
+        notice_ = notice(box_, kMissingVideo);
+        lay_->addWidget(notice_);
     }
     QWidget* widget() override { return box_; }
     void setFileName(const QString& path) override {
@@ -45,8 +49,7 @@ public:
         // file there is: the form shows that there is no video.
         if (!QFileInfo(path).isFile()) {
             if (player_) player_->setSource(QUrl());
-            if (video_) video_->hide();
-            missing_->show();
+            tell(kMissingVideo);
             return;
         }
         if (!player_) {
@@ -56,8 +59,18 @@ public:
             audio_ = new QAudioOutput(box_);
             player_->setAudioOutput(audio_);
             player_->setVideoOutput(video_);
+            // A file the backend cannot play is told in the picture's place, as a missing one is.
+            QObject::connect(player_, &QMediaPlayer::errorOccurred, box_, [this](QMediaPlayer::Error e) {
+                if (e != QMediaPlayer::NoError) tell(kUnplayableVideo);
+            });
+            QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, box_, [this](QMediaPlayer::MediaStatus m) {
+                // A damaged file may load without a picture or a sound in it: a black box all the same.
+                const bool loaded = m == QMediaPlayer::LoadedMedia || m == QMediaPlayer::BufferedMedia;
+                if (m == QMediaPlayer::InvalidMedia || (loaded && !player_->hasVideo() && !player_->hasAudio()))
+                    tell(kUnplayableVideo);
+            });
         }
-        missing_->hide();
+        notice_->hide();
         video_->show();
         player_->setSource(QUrl::fromLocalFile(path));
         player_->play();
@@ -65,17 +78,26 @@ public:
     QString fileName() const override { return name_; }
     double currentPosition() const override { return player_ ? player_->position() / 1000.0 : 0; }
     void setCurrentPosition(double s) override {
-        if (player_) player_->setPosition(qint64(s * 1000));
+        if (!player_ || notice_->isVisible()) return;
+        // A jump plays on from the bookmark, also from a pause or after the end. Playing first: once
+        // ended, starting again would go back to the beginning after the jump.
+        if (player_->playbackState() != QMediaPlayer::PlayingState) player_->play();
+        player_->setPosition(qint64(std::llround(s * 1000)));
     }
     void stop() override {
         if (player_) player_->stop();
     }
 
 private:
+    void tell(const QString& text) {
+        if (video_) video_->hide();
+        notice_->setText(text);
+        notice_->show();
+    }
     QWidget* box_ = nullptr;
     QVBoxLayout* lay_ = nullptr;
     QVideoWidget* video_ = nullptr;
-    QLabel* missing_ = nullptr;
+    QLabel* notice_ = nullptr;
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;
     QString name_;

@@ -6,9 +6,19 @@
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
 
+#include <QBuffer>
+#include <QDataStream>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#ifdef HAVE_QT_MULTIMEDIA
+#include <QMediaPlayer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+#endif
 
 namespace {
 
@@ -28,6 +38,79 @@ public:
 private:
     QWidget* w_;
 };
+
+// A small Motion-JPEG AVI: `frames` frames at `fps`, no sound; frame k is filled with colourAt(k).
+QByteArray motionJpegAvi(int frames, int fps, const std::function<QColor(int)>& colourAt) {
+    const int w = 64, h = 48;
+    QList<QByteArray> jpegs;
+    for (int k = 0; k < frames; ++k) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(colourAt(k));
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPEG", 90);
+        jpegs << buf.data();
+    }
+    QByteArray out;
+    QDataStream d(&out, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    auto fourcc = [&](const char* c) { d.writeRawData(c, 4); };
+    auto u32 = [&](quint32 v) { d << v; };
+    auto u16 = [&](quint16 v) { d << v; };
+    auto patch = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    qsizetype maxFrame = 0;
+    for (const QByteArray& j : jpegs) maxFrame = std::max(maxFrame, j.size());
+
+    fourcc("RIFF");
+    const qsizetype riffSize = out.size();
+    u32(0);
+    fourcc("AVI ");
+    fourcc("LIST");
+    const qsizetype hdrlSize = out.size();
+    u32(0);
+    fourcc("hdrl");
+    fourcc("avih");
+    u32(56);
+    u32(1000000 / fps); u32(0); u32(0); u32(0x10); u32(quint32(frames)); u32(0); u32(1);
+    u32(quint32(maxFrame)); u32(w); u32(h); u32(0); u32(0); u32(0); u32(0);
+    fourcc("LIST");
+    u32(4 + 8 + 56 + 8 + 40);
+    fourcc("strl");
+    fourcc("strh");
+    u32(56);
+    fourcc("vids"); fourcc("MJPG"); u32(0); u16(0); u16(0); u32(0); u32(1); u32(quint32(fps)); u32(0);
+    u32(quint32(frames)); u32(quint32(maxFrame)); u32(0xFFFFFFFF); u32(0); u16(0); u16(0); u16(w); u16(h);
+    fourcc("strf");
+    u32(40);
+    u32(40); u32(w); u32(h); u16(1); u16(24); fourcc("MJPG"); u32(w * h * 3); u32(0); u32(0); u32(0); u32(0);
+    patch(hdrlSize, quint32(out.size() - hdrlSize - 4));
+    fourcc("LIST");
+    const qsizetype moviSize = out.size();
+    u32(0);
+    const qsizetype moviStart = out.size();
+    fourcc("movi");
+    QList<QPair<quint32, quint32>> index;
+    for (const QByteArray& j : jpegs) {
+        index << qMakePair(quint32(out.size() - moviStart), quint32(j.size()));
+        fourcc("00dc");
+        u32(quint32(j.size()));
+        d.writeRawData(j.constData(), int(j.size()));
+        if (j.size() % 2) d << quint8(0);
+    }
+    patch(moviSize, quint32(out.size() - moviSize - 4));
+    fourcc("idx1");
+    u32(quint32(16 * index.size()));
+    for (const auto& [offset, size] : index) {
+        fourcc("00dc");
+        u32(0x10);
+        u32(offset);
+        u32(size);
+    }
+    patch(riffSize, quint32(out.size() - 8));
+    return out;
+}
 
 class Video : public ::testing::Test {
 protected:
@@ -118,5 +201,113 @@ TEST_F(Video, TheEmbeddedPlayerShowsAMissingFileWithoutFailing) {
     }
     EXPECT_TRUE(env.boxes.shown.isEmpty());
 }
+
+#ifdef HAVE_QT_MULTIMEDIA
+
+// The embedded player on a real video: three seconds' worth of frames, red, then green, then blue.
+class RealVideo : public Video {
+protected:
+    QColor shown;              // the colour of the last frame the player's picture received
+    int framesShown = 0;
+    teacher::FrmVideo* v = nullptr;
+    QMediaPlayer* player = nullptr;
+
+    static QColor colourAt(int k) { return k < 5 ? Qt::red : k < 10 ? QColor(Qt::green) : QColor(Qt::blue); }
+
+    // Opens the form on a generated video; false (with the reason) where this machine cannot play it.
+    bool open(QString* why) {
+        tsupport::Installation::writeBytes(inst.data + QStringLiteral("説明.avi"), motionJpegAvi(15, 5, &colourAt));
+        fw::S().board.VideoItem = QStringLiteral("説明.avi");
+        v = dynamic_cast<teacher::FrmVideo*>(plat::showForm(QStringLiteral("FrmVideo")));
+        if (!v) return false;
+        auto* screen = v->VideoMediaPlayer->widget()->findChild<QVideoWidget*>();
+        player = v->VideoMediaPlayer->widget()->findChild<QMediaPlayer*>();
+        if (!screen || !player) {
+            *why = QStringLiteral("no embedded player");
+            return false;
+        }
+        QObject::connect(screen->videoSink(), &QVideoSink::videoFrameChanged, screen, [this](const QVideoFrame& f) {
+            const QImage img = f.toImage();
+            shown = img.isNull() ? QColor(Qt::black) : img.pixelColor(img.width() / 2, img.height() / 2);
+            ++framesShown;
+        });
+        const bool started = QTest::qWaitFor([&] {
+            return player->playbackState() == QMediaPlayer::PlayingState && player->position() > 0;
+        }, 10000);
+        if (!started || player->error() != QMediaPlayer::NoError) {
+            *why = QStringLiteral("this machine's media backend does not play the test video: ") + player->errorString();
+            return false;
+        }
+        return true;
+    }
+    static bool near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
+               std::abs(a.blue() - b.blue()) < 60;
+    }
+    // The jump plays on from the bookmark: the position moves on past it and the picture shows its frames.
+    void expectPlaysFrom(double bookmark, const char* after) {
+        framesShown = 0;
+        QTest::mouseClick(v->Command4[0], Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return framesShown > 0 && near(shown, Qt::green); }, 5000))
+            << after << ": the picture shows " << shown.name().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return player->playbackState() == QMediaPlayer::PlayingState && player->position() / 1000.0 > bookmark;
+        }, 5000)) << after;
+        EXPECT_GE(player->position() / 1000.0, bookmark - 0.3) << after;
+    }
+};
+
+TEST_F(RealVideo, AJumpPlaysFromItsBookmarkWhetherPlayingPausedOrEnded) {
+    QString why;
+    if (!open(&why)) GTEST_SKIP() << why.toStdString();
+    // A bookmark in the green second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->position() >= 1300; }, 10000));
+    QTest::mouseClick(v->Command3[0], Qt::LeftButton);
+    const double bookmark = *v->VideoBookmarks[0];
+    ASSERT_GE(bookmark, 1.2);
+    ASSERT_LT(bookmark, 1.8);
+
+    // Ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
+    expectPlaysFrom(bookmark, "ended");
+    // Playing.
+    expectPlaysFrom(bookmark, "playing");
+    // Paused.
+    player->pause();
+    plat::doEvents();
+    expectPlaysFrom(bookmark, "paused");
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+TEST_F(RealVideo, AnUnplayableFileIsToldLikeAMissingOne) {
+    QString why;
+    if (!open(&why)) GTEST_SKIP() << why.toStdString();
+    plat::unloadForm(QStringLiteral("FrmVideo"));
+    plat::doEvents();
+
+    QByteArray broken = motionJpegAvi(15, 5, &colourAt);
+    broken.truncate(600);   // the headers and none of the pictures
+    for (const QByteArray& bytes : {QByteArray("not a video at all"), broken}) {
+        tsupport::Installation::writeBytes(inst.data + QStringLiteral("壊れ.avi"), bytes);
+        fw::S().board.VideoItem = QStringLiteral("壊れ.avi");
+        auto* f = dynamic_cast<teacher::FrmVideo*>(plat::showForm(QStringLiteral("FrmVideo")));
+        ASSERT_NE(f, nullptr);
+        QString told;
+        (void)QTest::qWaitFor([&] {
+            for (QLabel* l : f->VideoMediaPlayer->widget()->findChildren<QLabel*>())
+                if (l->isVisible()) told = l->text();
+            return !told.isEmpty();
+        }, 10000);
+        EXPECT_EQ(told, QStringLiteral("動画ファイルを再生できません")) << bytes.size();
+        // The bookmarks still work without failing.
+        QTest::mouseClick(f->Command3[0], Qt::LeftButton);
+        QTest::mouseClick(f->Command4[0], Qt::LeftButton);
+        plat::unloadForm(QStringLiteral("FrmVideo"));
+        plat::doEvents();
+    }
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+#endif
 
 }  // namespace
