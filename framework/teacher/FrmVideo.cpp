@@ -78,7 +78,7 @@ public:
     QString fileName() const override { return name_; }
     double currentPosition() const override { return player_ ? player_->position() / 1000.0 : 0; }
     void setCurrentPosition(double s) override {
-        if (!player_ || notice_->isVisible()) return;
+        if (!player_ || !notice_->isHidden()) return;
         // A jump plays on from the bookmark, also from a pause or after the end. Playing first: once
         // ended, starting again would go back to the beginning after the jump.
         if (player_->playbackState() != QMediaPlayer::PlayingState) player_->play();

@@ -308,6 +308,10 @@ TEST_F(RealVideo, AnUnplayableFileIsToldLikeAMissingOne) {
     EXPECT_TRUE(env.boxes.shown.isEmpty());
 }
 
+#else
+
+TEST(RealVideo, NeedsQtMultimedia) { GTEST_SKIP() << "built without Qt Multimedia: no embedded player to play a video"; }
+
 #endif
 
 }  // namespace
