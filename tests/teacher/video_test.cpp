@@ -211,6 +211,7 @@ protected:
     int framesShown = 0;
     teacher::FrmVideo* v = nullptr;
     QMediaPlayer* player = nullptr;
+    QObject watching;          // ends the frame watch with the test, whenever the form goes
 
     static QColor colourAt(int k) { return k < 5 ? Qt::red : k < 10 ? QColor(Qt::green) : QColor(Qt::blue); }
 
@@ -226,7 +227,7 @@ protected:
             *why = QStringLiteral("no embedded player");
             return false;
         }
-        QObject::connect(screen->videoSink(), &QVideoSink::videoFrameChanged, screen, [this](const QVideoFrame& f) {
+        QObject::connect(screen->videoSink(), &QVideoSink::videoFrameChanged, &watching, [this](const QVideoFrame& f) {
             const QImage img = f.toImage();
             shown = img.isNull() ? QColor(Qt::black) : img.pixelColor(img.width() / 2, img.height() / 2);
             ++framesShown;
