@@ -221,6 +221,27 @@ TEST_F(GraphScreen, TheFourthChosenLevelStartsANewPage) {
     EXPECT_EQ(dotColour(0, 1, 1, 30, 40), QColor(128, 255, 255));
 }
 
+TEST_F(GraphScreen, RunsBeyondTheTopOfTheScaleStayInTheirOwnSlot) {
+    install(3);
+    runs(1, 1, {30});
+    runs(1, 2, {1200, 1500});
+    runs(1, 3, {1799});
+    signIn(1, QStringLiteral("山田　太郎"));
+    openGraphs();
+    const QColor red(255, 0, 0), blue(0, 0, 255), back(128, 255, 255);
+    EXPECT_EQ(dotColour(0, 1, 1, 30, 40), red);
+    // The scale tops at 1000 seconds: both runs of level 2 stand at the top of its slot, the run of
+    // 1799 seconds at the top of the third.
+    EXPECT_EQ(dotColour(1, 1, 2, 1000, 1000), red);
+    EXPECT_EQ(dotColour(1, 2, 2, 1000, 1000), blue);
+    EXPECT_EQ(dotColour(2, 1, 1, 1000, 1000), red);
+    // Where they would stand on a scale without a top lies the slot above, left as it was.
+    EXPECT_EQ(dotColour(1, 1, 2, 1200, 1000), back);
+    EXPECT_EQ(dotColour(1, 2, 2, 1500, 1000), back);
+    EXPECT_EQ(dotColour(2, 1, 1, 1799, 1000), back);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
 TEST_F(GraphScreen, PrintButtonIsForNamesThatContainTheTeachersWord) {
     struct Case { const char* name; bool shown; };
     for (const Case& c : {Case{"師匠", true}, Case{" 師匠 ", true}, Case{"大師匠さん", true}, Case{"山田　太郎", false}}) {
