@@ -365,7 +365,8 @@ QPainter* Printer::painter() {
             fail(noPrinterText());
             return nullptr;
         }
-        d->queue = info.printerName().toLocal8Bit();
+        // An instance ("queue/instance") prints on its queue.
+        d->queue = info.printerName().section(u'/', 0, 0).toLocal8Bit();
         const QString refusal = queueRefusal(d->queue);
         if (!refusal.isEmpty()) {
             fail(refusal);

@@ -11,6 +11,7 @@
 #include "platform/screens.h"
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
@@ -307,6 +308,53 @@ TEST_F(GraphScreen, AFailingPrinterIsReportedOnceAndNothingIsPrinted) {
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
     EXPECT_TRUE(plat::printedPdfFiles().isEmpty());
+    EXPECT_TRUE(b->isVisible());
+}
+
+// The same on a real print queue of the test's own.
+class GraphScreenOnAQueue : public GraphScreen {
+protected:
+    std::unique_ptr<tsupport::PrivateCups> cups;
+    void SetUp() override {
+        GraphScreen::SetUp();
+        cups = std::make_unique<tsupport::PrivateCups>();
+        if (!cups->skipReason().isEmpty()) GTEST_SKIP() << cups->skipReason().toStdString();
+        plat::printToPdfFolder(QString());
+        ASSERT_TRUE(cups->addQueue(QStringLiteral("class")));
+        ASSERT_TRUE(cups->setDefault(QStringLiteral("class")));
+    }
+    void TearDown() override {
+        plat::unloadAllForms();
+        plat::doEvents();
+        GraphScreen::TearDown();
+        cups.reset();
+    }
+};
+
+TEST_F(GraphScreenOnAQueue, EachPupilsJobIsNamedForThePupilAndARefusingQueueIsReported) {
+    install(3);
+    runs(1, 1, {30});
+    runs(2, 1, {20});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 1);
+    clickRow(g->List2, 2);
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty()) << cups->log().toStdString();
+    EXPECT_EQ(cups->jobTitles(QStringLiteral("class")),
+              (QStringList{QStringLiteral("山田　太郎 約分"), QStringLiteral("佐藤　花子 約分")}));
+    const QString last = pdfText(cups->outputOf(QStringLiteral("class")));
+    EXPECT_TRUE(last.contains(QStringLiteral("佐藤 花子")) && last.contains(QStringLiteral("約分 レベル3")))
+        << last.toStdString();
+
+    // The queue refuses jobs: one notice, the board stays, and no job is added.
+    ASSERT_TRUE(cups->admin(QStringLiteral("cupsreject"), {QStringLiteral("class")}));
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。"));
+    EXPECT_EQ(cups->jobTitles(QStringLiteral("class")).size(), 2);
     EXPECT_TRUE(b->isVisible());
 }
 
