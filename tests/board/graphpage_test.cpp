@@ -342,6 +342,7 @@ TEST_F(GraphScreenOnAQueue, EachPupilsJobIsNamedForThePupilAndARefusingQueueIsRe
     clickRow(g->List2, 2);
     QTest::mouseClick(g->Command24[1], Qt::LeftButton);
     EXPECT_TRUE(env.boxes.shown.isEmpty()) << cups->log().toStdString();
+    ASSERT_TRUE(cups->waitUntilDone(QStringLiteral("class")));
     EXPECT_EQ(cups->jobTitles(QStringLiteral("class")),
               (QStringList{QStringLiteral("山田　太郎 約分"), QStringLiteral("佐藤　花子 約分")}));
     const QString last = pdfText(cups->outputOf(QStringLiteral("class")));

@@ -46,6 +46,7 @@ TEST_F(CupsPrinter, DrawingStartsAtThePrintableAreaAndTheJobIsTitled) {
         ASSERT_TRUE(cups->setDefault(c.queue));
         ASSERT_TRUE(printSquare(QStringLiteral("山田　太郎 約分"))) << cups->log().toStdString();
         EXPECT_TRUE(boxes.shown.isEmpty());
+        ASSERT_TRUE(cups->waitUntilDone(c.queue));
         const QImage page = tsupport::pdfPageImage(cups->outputOf(c.queue));
         ASSERT_EQ(page.size(), QSize(595, 842));
         // The square's corner stands at the corner of the printable area, not 10 points inside it.
@@ -87,6 +88,7 @@ TEST_F(CupsPrinter, AQueueThatRefusesOrIsStoppedIsReportedAndPrintsNothing) {
         ASSERT_TRUE(cups->admin(QString::fromLatin1(c.on), {QStringLiteral("office")}));
         EXPECT_TRUE(printSquare(QStringLiteral("佐藤　花子")));
         EXPECT_EQ(boxes.shown.size(), 1u);
+        ASSERT_TRUE(cups->waitUntilDone(QStringLiteral("office")));
         EXPECT_TRUE(QFile::exists(cups->outputOf(QStringLiteral("office"))));
     }
 }

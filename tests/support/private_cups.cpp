@@ -219,6 +219,16 @@ int PrivateCups::activeJobs(const QString& name) const {
     return n;
 }
 
+bool PrivateCups::waitUntilDone(const QString& name) const {
+    QElapsedTimer t;
+    t.start();
+    while (activeJobs(name) != 0) {
+        if (t.elapsed() > 20000) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 QString PrivateCups::log() const {
     QFile f(dir_.filePath(QStringLiteral("log/error_log")));
     if (!f.open(QIODevice::ReadOnly)) return QString();

@@ -32,6 +32,8 @@ public:
     // The titles of the queue's jobs, oldest first, and how many are not finished.
     QStringList jobTitles(const QString& name) const;
     int activeJobs(const QString& name) const;
+    // Waits (up to 20 s) until the queue has no unfinished job, so that its output is whole.
+    bool waitUntilDone(const QString& name) const;
     QString log() const;   // the end of the server's error log, for a failing test
 
 private:
