@@ -93,6 +93,27 @@ TEST_F(CupsPrinter, AQueueThatRefusesOrIsStoppedIsReportedAndPrintsNothing) {
     }
 }
 
+TEST_F(CupsPrinter, AQueueThatTurnsAwayWhileTheDocumentIsDrawnIsFoundWhenItIsSent) {
+    ASSERT_TRUE(cups->addQueue(QStringLiteral("office")));
+    ASSERT_TRUE(cups->setDefault(QStringLiteral("office")));
+    struct Case { const char* off; const char* on; QString said; };
+    for (const Case& c : {Case{"cupsreject", "cupsaccept", QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。")},
+                          Case{"cupsdisable", "cupsenable", QStringLiteral("プリンターが停止しています。印刷できません。")}}) {
+        SCOPED_TRACE(c.off);
+        boxes.shown.clear();
+        pr.printAt(0, 0, QStringLiteral("一枚目"));
+        ASSERT_TRUE(pr.inDocument());
+        ASSERT_TRUE(cups->admin(QString::fromLatin1(c.off), {QStringLiteral("office")}));
+        EXPECT_FALSE(pr.endDoc());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(boxes.shown[0].text, c.said);
+        // A job said not to print is not left to come out when the queue is started again.
+        EXPECT_EQ(cups->activeJobs(QStringLiteral("office")), 0);
+        ASSERT_TRUE(cups->admin(QString::fromLatin1(c.on), {QStringLiteral("office")}));
+    }
+}
+
 TEST_F(CupsPrinter, AJobThePrintSystemFailsIsReportedAndNothingIsLeftWaiting) {
     // The queue takes the job, but its device cannot be written.
     ASSERT_TRUE(cups->addQueue(QStringLiteral("broken")));
