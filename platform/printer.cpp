@@ -3,15 +3,22 @@
 #include "platform/form.h"
 #include "platform/screens.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <cups/cups.h>
 
 namespace plat {
 
@@ -180,6 +187,90 @@ QString g_pdfFolder;
 int g_pdfNumber = 0;
 QStringList g_pdfFiles;
 constexpr int PdfResolution = 600;
+const char* const PlainDocName = "印刷";
+
+QString noPrinterText() { return QStringLiteral("プリンターが見つかりません。印刷できません。"); }
+QString refusedText() { return QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。"); }
+QString stoppedText() { return QStringLiteral("プリンターが停止しています。印刷できません。"); }
+QString failedText() { return QStringLiteral("印刷できませんでした。プリンターを確かめてください。"); }
+
+// What the print system says of a queue: whether it takes jobs and whether it is stopped. Qt's
+// printer support reports neither reliably, so ask CUPS itself.
+struct QueueState {
+    bool found = false;
+    bool accepting = true;
+    bool stopped = false;
+};
+
+QueueState queueState(const QByteArray& queue) {
+    QueueState q;
+    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    if (!d) return q;
+    q.found = true;
+    if (const char* a = cupsGetOption("printer-is-accepting-jobs", d->num_options, d->options))
+        q.accepting = qstrcmp(a, "false") != 0 && qstrcmp(a, "0") != 0;
+    if (const char* st = cupsGetOption("printer-state", d->num_options, d->options))
+        q.stopped = std::atoi(st) == IPP_PSTATE_STOPPED;
+    cupsFreeDests(1, d);
+    return q;
+}
+
+// Why a queue would not print a job now; empty when it would.
+QString queueRefusal(const QByteArray& queue) {
+    const QueueState q = queueState(queue);
+    if (!q.found) return noPrinterText();
+    if (!q.accepting) return refusedText();
+    if (q.stopped) return stoppedText();
+    return QString();
+}
+
+int jobState(int job) {
+    ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    int state = 0;
+    if (ipp_t* resp = cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(resp, "job-state", IPP_TAG_ENUM)) state = ippGetInteger(a, 0);
+        ippDelete(resp);
+    }
+    return state;
+}
+
+// Hands the document to the queue and watches the job for a moment: the end of the document says
+// nothing of whether the print system took it. Returns why it will not print, or empty.
+QString sendToQueue(const QByteArray& queue, const QString& file, const QString& title, const QByteArray& media,
+                    int copies) {
+    cups_option_t* opts = nullptr;
+    int n = 0;
+    if (!media.isEmpty()) n = cupsAddOption("media", media.constData(), n, &opts);
+    if (copies > 1) n = cupsAddOption("copies", QByteArray::number(copies).constData(), n, &opts);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file).constData(),
+                                   title.toUtf8().constData(), n, opts);
+    cupsFreeOptions(n, opts);
+    if (job <= 0) return cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? refusedText() : failedText();
+
+    // A job that fails at once, or waits on a stopped queue, shows within a moment; a printer still
+    // working after that has it in hand.
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        const int state = jobState(job);
+        if (state == IPP_JSTATE_COMPLETED) return QString();
+        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) return failedText();
+        const bool stopped = state == IPP_JSTATE_STOPPED || queueState(queue).stopped;
+        if (stopped) {
+            // Said not to print, so it must not come out later when someone restarts the queue.
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+            return state == IPP_JSTATE_STOPPED ? failedText() : stoppedText();
+        }
+        if (since.elapsed() >= 1000) return QString();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(20);
+    }
+}
 }  // namespace
 
 void printToPdfFolder(const QString& folder) {
@@ -193,11 +284,15 @@ QStringList printedPdfFiles() { return g_pdfFiles; }
 struct Printer::Doc {
     std::unique_ptr<QPrinter> printer;
     QPainter painter;
-    QString pdfPath;
-    bool anything = false;   // something was drawn on the current page
+    QString pdfPath;                       // tests: the document's own PDF file
+    QByteArray queue;                      // the system's queue the document goes to
+    QByteArray media;
+    QString title;
+    std::unique_ptr<QTemporaryDir> spool;  // where the document is made before it is sent
+    bool anything = false;                 // something was drawn on the current page
 };
 
-Printer::Printer() = default;
+Printer::Printer() : docName_(QString::fromUtf8(PlainDocName)) {}
 Printer::~Printer() {
     if (doc_ && doc_->painter.isActive()) doc_->painter.end();
 }
@@ -213,6 +308,9 @@ void Printer::setPaperSize(int) {
 
 void Printer::setOrientation(int o) { orientation_ = (o == Landscape) ? Landscape : Portrait; }
 void Printer::setCopies(int n) { copies_ = std::max(1, n); }
+void Printer::setDocName(const QString& title) {
+    docName_ = title.trimmed().isEmpty() ? QString::fromUtf8(PlainDocName) : title.trimmed();
+}
 
 double Printer::width() const {
     const QSizeF mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
@@ -248,6 +346,8 @@ QPainter* Printer::painter() {
         return &doc_->painter;
     }
     auto d = std::make_unique<Doc>();
+    const QPageLayout::Orientation orientation =
+        orientation_ == Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (!g_pdfFolder.isEmpty()) {
         d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         d->printer->setOutputFormat(QPrinter::PdfFormat);
@@ -255,22 +355,51 @@ QPainter* Printer::painter() {
         d->pdfPath = QDir(g_pdfFolder).filePath(QStringLiteral("doc%1.pdf").arg(g_pdfNumber + 1, 3, 10, QChar('0')));
         d->printer->setOutputFileName(d->pdfPath);
         d->printer->setFullPage(true);
+        d->printer->setPageSize(QPageSize(QPageSize::A4));
+        d->printer->setPageOrientation(orientation);
+        d->printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        d->printer->setCopyCount(copies_);
     } else {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            fail(QStringLiteral("プリンターが見つかりません。印刷できません。"));
+            fail(noPrinterText());
             return nullptr;
         }
-        d->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        // An instance ("queue/instance") prints on its queue.
+        d->queue = info.printerName().section(u'/', 0, 0).toLocal8Bit();
+        const QString refusal = queueRefusal(d->queue);
+        if (!refusal.isEmpty()) {
+            fail(refusal);
+            return nullptr;
+        }
+        // The page as the printer describes it; its margins are where it cannot print, not Qt's
+        // default ones, so the drawing's origin is the corner of the printable area.
+        QPageLayout layout;
+        {
+            QPrinter native(info, QPrinter::HighResolution);
+            native.setPageSize(QPageSize(QPageSize::A4));
+            native.setPageOrientation(orientation);
+            layout = native.pageLayout();
+        }
+        layout.setMargins(layout.minimumMargins());
+        d->media = layout.pageSize().key().toUtf8();
+        // The document is made as PDF and handed to the queue here, so that the job's fate is known.
+        d->spool = std::make_unique<QTemporaryDir>();
+        if (!d->spool->isValid()) {
+            fail(failedText());
+            return nullptr;
+        }
+        d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        d->printer->setOutputFormat(QPrinter::PdfFormat);
+        d->printer->setOutputFileName(d->spool->filePath(QStringLiteral("job.pdf")));
+        d->printer->setFullPage(false);
+        d->printer->setPageLayout(layout);
     }
-    d->printer->setPageSize(QPageSize(QPageSize::A4));
-    d->printer->setPageOrientation(orientation_ == Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    if (!g_pdfFolder.isEmpty()) d->printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    d->printer->setCopyCount(copies_);
-    d->printer->setDocName(QStringLiteral("印刷"));
+    d->title = docName_;
+    d->printer->setDocName(docName_);
     doc_ = std::move(d);
     if (!doc_->painter.begin(doc_->printer.get())) {
-        fail(QStringLiteral("印刷できませんでした。プリンターを確かめてください。"));
+        fail(failedText());
         return nullptr;
     }
     if (!doc_->pdfPath.isEmpty()) ++g_pdfNumber;
@@ -299,7 +428,7 @@ bool Printer::newPage() {
         return true;
     }
     if (doc_->anything && !doc_->printer->newPage()) {
-        fail(QStringLiteral("印刷できませんでした。プリンターを確かめてください。"));
+        fail(failedText());
         return false;
     }
     doc_->anything = false;
@@ -311,13 +440,17 @@ bool Printer::endDoc() {
     const bool ok = !failed_;
     failed_ = false;
     currentX = currentY = 0;
+    docName_ = QString::fromUtf8(PlainDocName);
     if (!doc_) return ok;
     const bool ended = doc_->painter.end();
+    QString why = ended ? QString() : failedText();
+    if (ended && !doc_->queue.isEmpty())
+        why = sendToQueue(doc_->queue, doc_->printer->outputFileName(), doc_->title, doc_->media, copies_);
     const QString path = doc_->pdfPath;
     doc_.reset();
-    if (!ended) {
-        fail(QStringLiteral("印刷できませんでした。プリンターを確かめてください。"));
-        failed_ = false;
+    if (!why.isEmpty()) {
+        if (!path.isEmpty()) QFile::remove(path);
+        msgBox(why, QStringLiteral("注意"));
         return false;
     }
     if (!path.isEmpty()) g_pdfFiles << path;
@@ -327,6 +460,7 @@ bool Printer::endDoc() {
 void Printer::killDoc() {
     failed_ = false;
     currentX = currentY = 0;
+    docName_ = QString::fromUtf8(PlainDocName);
     if (!doc_) return;
     if (doc_->painter.isActive()) {
         doc_->printer->abort();

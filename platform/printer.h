@@ -85,9 +85,10 @@ private:
 };
 
 // The system printer. A document starts with the first drawing, newPage starts the next sheet,
-// endDoc sends it and killDoc drops it. A failure (no printer, a refused job) is reported once with a
-// "注意" message; the rest of that document is dropped and endDoc returns false. endDoc or killDoc
-// closes a failed document too, so the next one starts afresh.
+// endDoc sends it and killDoc drops it. A failure (no printer, a queue that refuses jobs or is
+// stopped, a job the print system fails) is reported once with a "注意" message; the rest of that
+// document is dropped and endDoc returns false. endDoc or killDoc closes a failed document too, so
+// the next one starts afresh. Drawing starts at the top left of the area the printer can print.
 class Printer : public Canvas {
 public:
     Printer();
@@ -98,6 +99,9 @@ public:
     int orientation() const { return orientation_; }
     void setCopies(int n);
     int copies() const { return copies_; }
+    // The title of the next document, shown in the print queue; back to the plain one after it.
+    void setDocName(const QString& title);
+    QString docName() const { return docName_; }
     double width() const override;        // the paper, twips
     double height() const override;
     bool newPage();
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<Doc> doc_;
     int orientation_ = Portrait;
     int copies_ = 1;
+    QString docName_;
     bool failed_ = false;
     std::unique_ptr<QImage> measure_;
     void fail(const QString& text);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace board {
 
@@ -137,9 +138,9 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
     g.scaleMax = GraphScaleMax(g.timeMax);
     const double M = g.scaleMax, N = g.runCount;
 
-    // Plot the pupil's runs in their order; a run lower on the graph than every earlier one is a new
+    // Plot the pupil's runs in their order; a run faster than every earlier one is a new
     // best. The site's figures take every pupil's runs at the level.
-    double bestOffset = -99999;
+    std::int32_t bestTime = std::numeric_limits<std::int32_t>::max();
     int k = 0;
     bool anyPlotted = false;
     double lastX = 0, lastDate = 0;
@@ -155,10 +156,13 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
         k += 1;
         if (!in.plotted) continue;
         const double x = V * (0.2 + 0.7 * k / N);
-        const double offset = S * (0.8 - 0.7 * t / M);
-        if (offset > bestOffset) {
+        // The scale tops at 1000 seconds but runs up to 1799 are plotted: a longer run stands at the
+        // top of its own slot, not in the slot above. New bests go by the time itself, so that two
+        // runs at the top still tell which was faster.
+        const double offset = S * (0.8 - 0.7 * std::min<double>(t, M) / M);
+        if (t < bestTime) {
             g.bests.push_back({offset, x, GraphTimeText(t), r.RunDate});
-            bestOffset = offset;
+            bestTime = t;
             dot(x, y0 + offset, 0x0000FF, drawWidth);
         } else {
             dot(x, y0 + offset, 0xFF0000, drawWidth);

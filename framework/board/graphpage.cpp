@@ -184,6 +184,10 @@ bool GraphPage::Command21Click(int index) {
         pr.setCopies(1);
         pr.fontSize = 6;
         pr.fontName = Picture12->fontName;
+        // A teacher printing a class tells the jobs in the queue apart by the pupil's name.
+        const auto& st = fw::S();
+        pr.setDocName(practice::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]) +
+                      u' ' + st.identity.ProgramTitle);
     } else {
         GraphPrinting = 0;
         GraphTarget = Picture12;

@@ -213,6 +213,18 @@ TEST_F(Graph, NewBestsAreRedAndJoinedAndTheSiteFiguresTakeEveryone) {
     EXPECT_TRUE(hasText(g, 1.05 * V, Top + 150 + 9.5 * 240, g.summary[9]));
 }
 
+TEST_F(Graph, RunsAtTheTopOfTheScaleStillTellTheFasterOne) {
+    // 1500 and 1200 both stand at the top (1000 seconds); the second is a new best all the same.
+    const board::GraphDrawing g = board::BuildGraph(input(), {run(1500), run(1200), run(1300)});
+    const auto dots = of(g, GraphStep::Dot);
+    ASSERT_EQ(dots.size(), 3u);
+    for (const auto& d : dots) EXPECT_DOUBLE_EQ(d.y1, Top + 0.1 * S);
+    EXPECT_EQ(dots[1].color, 0x0000FFu);
+    EXPECT_EQ(dots[2].color, 0xFF0000u);
+    ASSERT_EQ(g.bests.size(), 2u);
+    EXPECT_EQ(g.bests.back().timeText, QStringLiteral("1200秒"));
+}
+
 TEST_F(Graph, EightNewBestsLabelTheFirstThirdSixthAndLast) {
     // Faster every run; the sixth comes in a new year, so its date is written in full.
     std::vector<fw::ResultRecord> rs;

@@ -11,6 +11,7 @@
 #include "platform/screens.h"
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
@@ -221,6 +222,27 @@ TEST_F(GraphScreen, TheFourthChosenLevelStartsANewPage) {
     EXPECT_EQ(dotColour(0, 1, 1, 30, 40), QColor(128, 255, 255));
 }
 
+TEST_F(GraphScreen, RunsBeyondTheTopOfTheScaleStayInTheirOwnSlot) {
+    install(3);
+    runs(1, 1, {30});
+    runs(1, 2, {1200, 1500});
+    runs(1, 3, {1799});
+    signIn(1, QStringLiteral("山田　太郎"));
+    openGraphs();
+    const QColor red(255, 0, 0), blue(0, 0, 255), back(128, 255, 255);
+    EXPECT_EQ(dotColour(0, 1, 1, 30, 40), red);
+    // The scale tops at 1000 seconds: both runs of level 2 stand at the top of its slot, the run of
+    // 1799 seconds at the top of the third.
+    EXPECT_EQ(dotColour(1, 1, 2, 1000, 1000), red);
+    EXPECT_EQ(dotColour(1, 2, 2, 1000, 1000), blue);
+    EXPECT_EQ(dotColour(2, 1, 1, 1000, 1000), red);
+    // Where they would stand on a scale without a top lies the slot above, left as it was.
+    EXPECT_EQ(dotColour(1, 1, 2, 1200, 1000), back);
+    EXPECT_EQ(dotColour(1, 2, 2, 1500, 1000), back);
+    EXPECT_EQ(dotColour(2, 1, 1, 1799, 1000), back);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
 TEST_F(GraphScreen, PrintButtonIsForNamesThatContainTheTeachersWord) {
     struct Case { const char* name; bool shown; };
     for (const Case& c : {Case{"師匠", true}, Case{" 師匠 ", true}, Case{"大師匠さん", true}, Case{"山田　太郎", false}}) {
@@ -286,6 +308,54 @@ TEST_F(GraphScreen, AFailingPrinterIsReportedOnceAndNothingIsPrinted) {
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
     EXPECT_TRUE(plat::printedPdfFiles().isEmpty());
+    EXPECT_TRUE(b->isVisible());
+}
+
+// The same on a real print queue of the test's own.
+class GraphScreenOnAQueue : public GraphScreen {
+protected:
+    std::unique_ptr<tsupport::PrivateCups> cups;
+    void SetUp() override {
+        GraphScreen::SetUp();
+        cups = std::make_unique<tsupport::PrivateCups>();
+        if (!cups->skipReason().isEmpty()) GTEST_SKIP() << cups->skipReason().toStdString();
+        plat::printToPdfFolder(QString());
+        ASSERT_TRUE(cups->addQueue(QStringLiteral("class")));
+        ASSERT_TRUE(cups->setDefault(QStringLiteral("class")));
+    }
+    void TearDown() override {
+        plat::unloadAllForms();
+        plat::doEvents();
+        GraphScreen::TearDown();
+        cups.reset();
+    }
+};
+
+TEST_F(GraphScreenOnAQueue, EachPupilsJobIsNamedForThePupilAndARefusingQueueIsReported) {
+    install(3);
+    runs(1, 1, {30});
+    runs(2, 1, {20});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 1);
+    clickRow(g->List2, 2);
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty()) << cups->log().toStdString();
+    ASSERT_TRUE(cups->waitUntilDone(QStringLiteral("class")));
+    EXPECT_EQ(cups->jobTitles(QStringLiteral("class")),
+              (QStringList{QStringLiteral("山田　太郎 約分"), QStringLiteral("佐藤　花子 約分")}));
+    const QString last = pdfText(cups->outputOf(QStringLiteral("class")));
+    EXPECT_TRUE(last.contains(QStringLiteral("佐藤 花子")) && last.contains(QStringLiteral("約分 レベル3")))
+        << last.toStdString();
+
+    // The queue refuses jobs: one notice, the board stays, and no job is added.
+    ASSERT_TRUE(cups->admin(QStringLiteral("cupsreject"), {QStringLiteral("class")}));
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。"));
+    EXPECT_EQ(cups->jobTitles(QStringLiteral("class")).size(), 2);
     EXPECT_TRUE(b->isVisible());
 }
 
