@@ -159,11 +159,6 @@ QString ResultsFilePath() {
     return st.folders.DataFolder + QStringLiteral("成績累積データ.dat");
 }
 
-bool OpenResultsFile(plat::RecordFile& file) {
-    S().folders.SharedFileNo = 1;
-    return file.open(ResultsFilePath(), ResultRecordSize);
-}
-
 // ---- ResultsFile --------------------------------------------------------------------------------
 
 ResultsFile::ResultsFile(QString storedPath) : path_(std::move(storedPath)) {}

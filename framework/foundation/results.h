@@ -22,9 +22,6 @@ inline std::int32_t resultSeconds(const char* p) { return qFromLittleEndian<qint
 ResultRecord decodeResultNumbers(const char* bytes44);
 
 QString ResultsFilePath();           // DataFolder & "成績累積データ.dat" (stored form)
-// Opens the results file for reading and writing, creating it when missing.
-bool OpenResultsFile(plat::RecordFile& file);
-
 // The one way into the results file for every reader and writer: it opens the file (creating it
 // when missing), finishes a delete that a killed program left half done, and takes the lock. While
 // another program holds the lock it waits a second at a time, keeping the screen alive, as often as
