@@ -179,9 +179,9 @@ JournalState readJournal(const QByteArray& path, int size, Journal& j, std::int6
     if (fd < 0) return errno == ENOENT ? JournalState::None : JournalState::Foreign;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Not a file of ours (a folder or a FIFO of that name): left alone, and no delete can run.
         ::close(fd);
-        foreignRecords = 0;
-        return JournalState::Foreign;
+        return JournalState::None;
     }
     QByteArray b(qsizetype(st.st_size), '\0');
     const bool ok = readAt(fd, b.data(), size_t(b.size()), 0);
@@ -258,7 +258,7 @@ bool RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
     if (readMany(r, n - r + 1, j.tail.data()) != n - r + 1) return false;
 
     const QByteArray jp = QFile::encodeName(resolve(journalPath));
-    const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (jfd < 0) {
         err_ = errno;
         return false;

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -164,7 +165,8 @@ QString ResultsFilePath() {
 ResultsFile::ResultsFile(QString storedPath) : path_(std::move(storedPath)) {}
 
 QString ResultsFile::journalPath() const {
-    QString base = path_;
+    // Beside the file as it is found on disk, whatever the case of the stored name.
+    QString base = plat::resolve(path_);
     if (base.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)) base.chop(4);
     return base + QStringLiteral("temp.dat");
 }
@@ -181,7 +183,7 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive) {
         if (!f.open(path_, ResultRecordSize)) return err_ = f.lastError() ? f.lastError() : EIO;
         // A journal left beside the file means a delete was killed half way: finish it before anyone
         // reads, which needs the exclusive lock.
-        const bool journal = plat::fileExists(journalPath());
+        const bool journal = QFileInfo(journalPath()).isFile();
         const bool takeExclusive = needExclusive || journal;
         if (!(takeExclusive ? f.tryLockExclusive() : f.tryLockShared())) {
             const int e = f.lastError();
@@ -190,7 +192,7 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive) {
             plat::waitYielding(1000);
             continue;
         }
-        if (!takeExclusive && plat::fileExists(journalPath())) {
+        if (!takeExclusive && QFileInfo(journalPath()).isFile()) {
             // Left by a delete killed between the look and the lock.
             f.close();
             needExclusive = true;

@@ -74,6 +74,11 @@ TEST_F(OwnedResults, DeleteWithoutAJournalLeavesTheFileAlone) {
     ASSERT_TRUE(QDir().mkpath(journal()));
     EXPECT_EQ(fw::ResultsFile().remove(2, recordBytes(2)), Change::Failed);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), before);
+    // Readers and appenders are not held up by a folder of that name.
+    fw::ResultsFile::Window w;
+    EXPECT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+    EXPECT_EQ(w.bytes, before);
+    EXPECT_EQ(fw::ResultsFile().append(tsupport::resultRecord(kDay, 9, 2, 77)), 0);
     QDir().rmdir(journal());
 }
 
@@ -217,6 +222,7 @@ TEST_F(OwnedResults, ADeleteKilledAnywhereLeavesWholeRecordsOnceEachAndAnAppendA
     }
 
     std::mt19937 rng(20261212);
+    double maxDelayUs = double(deleteUs) * 1.5 + 50;
     std::map<QString, int> outcomes;
     int kills = 0;
     const int hookTrials = 4 * 15, randomTrials = 240;
@@ -224,15 +230,24 @@ TEST_F(OwnedResults, ADeleteKilledAnywhereLeavesWholeRecordsOnceEachAndAnAppendA
         tsupport::Installation::writeBytes(path(), original);
         const int r = std::uniform_int_distribution<int>(1, Records)(rng);
         const int hookStep = t < hookTrials ? t % 4 + 1 : 0;
-        const int delay = std::uniform_int_distribution<int>(0, int(deleteUs * 3 / 2) + 50)(rng);
+        const int delay = std::uniform_int_distribution<int>(0, int(maxDelayUs))(rng);
         const bool killed = killedDelete(path(), r, original.mid((r - 1) * 44, 44), hookStep, delay);
         kills += killed ? 1 : 0;
+        // The disk's speed varies with the machine's load: the random kills keep to the delete's length.
+        if (hookStep == 0) maxDelayUs = killed ? maxDelayUs * 1.05 : std::max(50.0, maxDelayUs * 0.8);
 
+        const QByteArray without = original.left((r - 1) * 44) + original.mid(r * 44);
+        // Every other time another program first reads the file, as the board does.
+        if (t % 2 == 0) {
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile(path()).readNewest(0, w), 0);
+            EXPECT_TRUE(w.bytes == original || w.bytes == without) << "trial " << t << " read";
+        }
         // Another program opens the file and appends, as after any run.
         ASSERT_EQ(fw::ResultsFile(path()).append(fw::decodeResultRecord(appended.constData())), 0);
         const QByteArray now = tsupport::Installation::readBytes(path());
         const QByteArray asWas = original + appended;
-        const QByteArray asMeant = original.left((r - 1) * 44) + original.mid(r * 44) + appended;
+        const QByteArray asMeant = without + appended;
         const QString outcome = now == asWas     ? QStringLiteral("as it was")
                                 : now == asMeant ? QStringLiteral("deleted")
                                                  : QStringLiteral("DAMAGED");
