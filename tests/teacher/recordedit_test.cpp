@@ -61,6 +61,9 @@ TEST(RecordRows, ShowTheRecordAsTheListLaysItOut) {
         else r.SiteCode = QStringLiteral("12345");
         EXPECT_EQ(teacher::RecordRowText(c.n, r, t, c.siteCode, c.siteName), c.want) << c.n;
     }
+    // Nor is a pupil number past 9999 cut (another program's record): it would read as pupil 0000.
+    r.PupilNumber = 10000;
+    EXPECT_TRUE(teacher::RecordRowText(1, r, t, "12345", "本校").contains(QStringLiteral("秒 　10000 ")));
     // A pupil number outside the tables (a damaged record) reads as no pupil.
     r.PupilNumber = -3;
     EXPECT_TRUE(teacher::RecordRowText(1, r, t, "12345", "本校").contains(QStringLiteral("  -3 ") + QString(5, QChar(0x3000)) + QStringLiteral(" ++")));
