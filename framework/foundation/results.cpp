@@ -210,7 +210,9 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive) {
 
 int ResultsFile::readNewest(std::int64_t window, Window& out) {
     plat::RecordFile f;
-    out = Window{};
+    // The buffer keeps its room from one read to the next: the loader reads 880,000 bytes each time.
+    out.count = out.first = 0;
+    out.bytes.resize(0);
     if (const int e = openLocked(f, false)) return e;
     const std::int64_t n = f.count();
     const std::int64_t s = window > 0 && n > window ? n - window : 0;
@@ -308,7 +310,7 @@ void LoadResultRecords() {
     std::int64_t got = 0;
 
     ResultsFile file(path);
-    ResultsFile::Window w;
+    static ResultsFile::Window w;
     for (;;) {
         const int err = file.readNewest(WindowSize, w);
         if (err == 0) break;
