@@ -30,10 +30,23 @@ public:
     bool write(std::int64_t n, const char* buf);
     bool sync();
 
-    // Whole-file locks. lockExclusive/lockShared wait for the other holder.
+    // Whole-file locks. lockExclusive/lockShared wait for the other holder; the try forms return at
+    // once, false with lastError() EAGAIN while another program holds a lock that conflicts.
     bool lockExclusive();
     bool lockShared();
+    bool tryLockExclusive();
+    bool tryLockShared();
     void unlock();
+
+    // Deletes record r, the later records closing up, so that a kill at any moment leaves either the
+    // file as it was or the file without record r: the records from r on are first kept in the
+    // journal `journalPath`, and the next opener completes the delete from it. Hold the exclusive
+    // lock. False when r is no record or the file cannot be changed.
+    bool deleteRecord(std::int64_t r, const QString& journalPath);
+    // Completes a delete that a killed program left in its journal, and removes a journal that was
+    // never finished (the file was not touched yet). Hold the exclusive lock. False when the file
+    // could not be repaired; the journal then stays for the next try.
+    bool completeInterruptedDelete(const QString& journalPath);
 
 private:
     int fd_ = -1;
@@ -46,8 +59,13 @@ private:
 // record number written, 0 on failure.
 std::int64_t appendRecord(const QString& storedPath, int recordSize, const char* buf);
 
-// Replaces a file whole: written to a temporary file in the same folder, flushed, then renamed over
-// the original, so a failure never leaves it short.
+// Replaces a file whole: written to a temporary file "<name>.tmp<pid>" in the same folder, flushed,
+// then renamed over the original, so a failure never leaves it short. Temporary files that killed
+// writers left beside it are removed first (a live writer holds a lock on its own).
 bool rewriteFile(const QString& storedPath, const QByteArray& bytes);
+
+// Test seam: called at each step of deleteRecord (1 journal created, 2 journal written, 3 records
+// moved, 4 file cut), so a test can kill the process exactly there.
+extern void (*deleteStepHook)(int step);
 
 }  // namespace plat

@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <iconv.h>
 
@@ -120,10 +123,33 @@ double Val(const QString& s) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-std::optional<QByteArray> readFileBytes(const QString& path) {
-    QFile f(resolve(path));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
+    // Non-blocking open: a FIFO put in a file's place must not hang the program.
+    const QByteArray p = QFile::encodeName(resolve(path));
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> out;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
+        // Read one byte past the limit, so that a file growing meanwhile is still refused.
+        QByteArray b(qsizetype(st.st_size) + 1, '\0');
+        qsizetype got = 0;
+        bool failed = false;
+        while (got < b.size()) {
+            const ssize_t r = ::read(fd, b.data() + got, size_t(b.size() - got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) failed = true;
+            if (r <= 0) break;
+            got += r;
+            if (got == b.size() && got <= limit) b.resize(std::min<qsizetype>(limit + 1, b.size() * 2));
+        }
+        if (!failed && got <= limit) {
+            b.resize(got);
+            out = std::move(b);
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 ItemReader::ItemReader(const QByteArray& cp932bytes) : data_(fromCp932(cp932bytes)) {}

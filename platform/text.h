@@ -15,8 +15,11 @@ QString fromCp932(const QByteArray& b);
 // exponent; "&H" hex. 0 when there is none.
 double Val(const QString& s);
 
-// Whole file as bytes; nullopt when it cannot be read.
-std::optional<QByteArray> readFileBytes(const QString& path);
+// Every text file the programs read is far below this (a roster of 5000 pupils is under 1 MB).
+constexpr qint64 TextFileLimit = 16 * 1024 * 1024;
+// Whole file as bytes; nullopt when it cannot be read, is no regular file (a device, a FIFO, a link
+// to one) or is longer than the limit. Never waits on a FIFO and never reads past the limit.
+std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = TextFileLimit);
 
 // Reads items as the original's sequential input did: items are split by commas or line ends, a
 // quoted item keeps its commas and ends at the closing quote, unquoted items lose the blanks around

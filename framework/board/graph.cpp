@@ -257,44 +257,25 @@ void PaintGraph(plat::Canvas& c, const GraphDrawing& g) {
 GraphWindow ReadGraphWindow(const std::function<void(std::int64_t)>& opened,
                             const std::function<void(std::int64_t)>& progress) {
     GraphWindow out;
-    std::vector<char> buf;
-    int err = 0;
-    {
-        plat::RecordFile file;
-        if (!fw::OpenResultsFile(file)) {
-            err = file.lastError() ? file.lastError() : EIO;
-        } else if (!file.lockShared()) {
-            // An append under way holds the write lock for a moment; the shared lock waits for it.
-            err = errno ? errno : EIO;
-        } else {
-            const std::int64_t n = file.count();
-            const std::int64_t s = std::max<std::int64_t>(0, n - GraphRecordWindow);
-            buf.resize(std::size_t(n - s) * fw::ResultRecordSize);
-            const std::int64_t got = n > s ? file.readMany(s + 1, n - s, buf.data()) : 0;
-            if (got < n - s) err = file.lastError() ? file.lastError() : EIO;
-            file.unlock();
-            out.recordCount = n;
-            out.firstRead = s + 1;
-            buf.resize(std::size_t(std::max<std::int64_t>(0, got)) * fw::ResultRecordSize);
-        }
-    }
+    fw::ResultsFile::Window w;
+    const int err = fw::ResultsFile().readNewest(GraphRecordWindow, w);
+    out.recordCount = w.count;
+    out.firstRead = w.first;
     if (err != 0) {
-        const fw::FileError e = fw::fileErrorOf(err);
-        plat::msgBox(QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description),
-                     QStringLiteral("注意"));
+        plat::msgBox(fw::ResultsFile::failureText(err), QStringLiteral("注意"));
         out.ok = false;
         out.records.clear();
         if (opened) opened(out.recordCount);
         return out;
     }
     if (opened) opened(out.recordCount);
-    const std::int64_t count = std::int64_t(buf.size()) / fw::ResultRecordSize;
+    const std::int64_t count = w.size();
     out.records.reserve(std::size_t(count));
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t no = out.firstRead + i;
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && (i % 256 == 0 || i == count - 1)) progress(no);
-        out.records.push_back(fw::decodeResultRecord(buf.data() + i * fw::ResultRecordSize));
+        out.records.push_back(fw::decodeResultRecord(w.record(i)));
     }
     return out;
 }

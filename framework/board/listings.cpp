@@ -28,41 +28,18 @@ bool plausibleOa(double d) { return std::isfinite(d) && d > -650000 && d < 30000
 QDate dateOf(double d) { return plausibleOa(d) ? plat::fromOaDate(d) : QDate(); }
 QTime timeOf(double d) { return plausibleOa(d) ? plat::fromOaTime(d) : QTime(0, 0); }
 
-// The fields a listing uses, read straight from the 44 bytes (the site text is of no use here).
-fw::ResultRecord listedFields(const char* p) {
-    fw::ResultRecord r;
-    r.RunDate = std::bit_cast<double>(qFromLittleEndian<quint64>(p));
-    r.RunTimeOfDay = std::bit_cast<double>(qFromLittleEndian<quint64>(p + 8));
-    r.PupilNumber = qFromLittleEndian<qint16>(p + 16);
-    r.Level = qFromLittleEndian<qint16>(p + 18);
-    r.ResultSeconds = qFromLittleEndian<qint32>(p + 20);
-    return r;
-}
-
 bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY || err == EWOULDBLOCK; }
 
-// One try at the window: fills buf and the numbers read; the errno-style error on failure.
-int readWindow(Listing kind, ListingScan& out, std::vector<char>& buf) {
-    plat::RecordFile file;
-    if (!fw::OpenResultsFile(file)) return file.lastError() ? file.lastError() : EIO;
-    // An append under way holds the write lock for a moment; the shared lock waits for it.
-    if (!file.lockShared()) {
-        const int err = errno ? errno : EIO;
-        file.close();
-        return err;
-    }
-    const std::int64_t n = file.count();
-    const std::int64_t s = ListingScanStart(kind, n);
-    buf.resize(std::size_t(n - s) * fw::ResultRecordSize);
-    const std::int64_t got = n > s ? file.readMany(s + 1, n - s, buf.data()) : 0;
-    const int err = file.lastError();
-    file.unlock();
-    file.close();
-    out.recordCount = n;
-    out.firstRead = got > 0 ? s + 1 : 0;
-    out.lastRead = got > 0 ? s + got : 0;
-    if (got < n - s) return err ? err : EIO;
-    return 0;
+// One try at the window: fills the records read and their numbers; the errno-style error on failure.
+int readWindow(Listing kind, ListingScan& out, fw::ResultsFile::Window& w) {
+    fw::ResultsFile file;
+    // The window is counted from the newest record: how many that is depends on the file's length.
+    const std::int64_t window = kind == Listing::Today ? TodayWindow : LongWindow;
+    const int err = file.readNewest(window, w);
+    out.recordCount = w.count;
+    out.firstRead = w.size() > 0 ? w.first : 0;
+    out.lastRead = w.size() > 0 ? w.first + w.size() - 1 : 0;
+    return err;
 }
 
 }  // namespace
@@ -153,7 +130,7 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
                         const std::function<void(std::int64_t)>& progress) {
     ListingScan out;
     out.rows.assign(std::size_t(std::max(0, f.levelCount)) + 1, QStringList());
-    std::vector<char> buf;
+    fw::ResultsFile::Window buf;
     for (;;) {
         const int err = readWindow(f.kind, out, buf);
         if (err == 0) break;
@@ -168,19 +145,18 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
             plat::endProgram(1);
         }
         // The lists stay empty and the pupil carries on; nothing in the file is touched.
-        plat::msgBox(QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description),
-                     QStringLiteral("注意"));
+        plat::msgBox(fw::ResultsFile::failureText(err), QStringLiteral("注意"));
         out.ok = false;
         out.firstRead = out.lastRead = 0;
         if (opened) opened(out.recordCount);
         return out;
     }
     if (opened) opened(out.recordCount);
-    const char* p = buf.data();
+    const char* p = buf.bytes.constData();
     for (std::int64_t no = out.firstRead; out.firstRead > 0 && no <= out.lastRead; ++no, p += fw::ResultRecordSize) {
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && ((no - out.firstRead) % 256 == 0 || no == out.lastRead)) progress(no);
-        const fw::ResultRecord r = listedFields(p);
+        const fw::ResultRecord r = fw::decodeResultNumbers(p);
         if (auto row = ListingRow(f, r)) out.rows[std::size_t(r.Level)] << *row;
     }
     return out;

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -22,7 +23,6 @@ namespace {
 constexpr int WindowSize = CacheSize;   // the newest 20000 records
 constexpr int MissingFileTries = 4;
 
-double readDouble(const char* p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p)); }
 void writeDouble(char* p, double d) { qToLittleEndian<quint64>(std::bit_cast<quint64>(d), p); }
 
 // Text cut or blank-padded to 5 bytes of CP932, never splitting a double-byte character.
@@ -47,20 +47,6 @@ QString dateText(double d) {
     if (whole == 0) return time;
     if (frac == 0) return day;
     return day + u' ' + time;
-}
-
-// True while another program holds a write lock on the file (an append is under way). A probe on
-// a descriptor of its own: fcntl would tell nothing about our own locks, and we hold none here.
-bool heldByAnotherProgram(const QString& storedPath) {
-    const QByteArray p = QFile::encodeName(plat::resolve(storedPath));
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    const bool busy = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return busy;
 }
 
 bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY || err == EWOULDBLOCK; }
@@ -101,11 +87,6 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
     plat::endProgram(1);
 }
 
-std::vector<char>& windowBuffer() {
-    static std::vector<char> b;
-    return b;
-}
-
 }  // namespace
 
 FileError fileErrorOf(int e) {
@@ -141,13 +122,18 @@ QByteArray encodeResultRecord(const ResultRecord& r) {
     return b;
 }
 
-ResultRecord decodeResultRecord(const char* p) {
+ResultRecord decodeResultNumbers(const char* p) {
     ResultRecord r;
-    r.RunDate = readDouble(p);
-    r.RunTimeOfDay = readDouble(p + 8);
-    r.PupilNumber = qFromLittleEndian<qint16>(p + 16);
-    r.Level = qFromLittleEndian<qint16>(p + 18);
-    r.ResultSeconds = qFromLittleEndian<qint32>(p + 20);
+    r.RunDate = resultRunDate(p);
+    r.RunTimeOfDay = resultTimeOfDay(p);
+    r.PupilNumber = resultPupil(p);
+    r.Level = resultLevel(p);
+    r.ResultSeconds = resultSeconds(p);
+    return r;
+}
+
+ResultRecord decodeResultRecord(const char* p) {
+    ResultRecord r = decodeResultNumbers(p);
     r.SiteCode = plat::fromCp932(QByteArray(p + 24, 5));
     r.AuxText = QByteArray(p + 29, 5);
     r.PointsText = QByteArray(p + 34, 5);
@@ -174,9 +160,117 @@ QString ResultsFilePath() {
     return st.folders.DataFolder + QStringLiteral("成績累積データ.dat");
 }
 
-bool OpenResultsFile(plat::RecordFile& file) {
-    S().folders.SharedFileNo = 1;
-    return file.open(ResultsFilePath(), ResultRecordSize);
+// ---- ResultsFile --------------------------------------------------------------------------------
+
+ResultsFile::ResultsFile(QString storedPath) : path_(std::move(storedPath)) {}
+
+QString ResultsFile::journalPath() const {
+    // Beside the file as it is found on disk, whatever the case of the stored name.
+    QString base = plat::resolve(path_);
+    if (base.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral("temp.dat");
+}
+
+QString ResultsFile::failureText(int err) {
+    const FileError e = fileErrorOf(err);
+    return QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description);
+}
+
+int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive) {
+    bool needExclusive = exclusive;
+    for (;;) {
+        S().folders.SharedFileNo = 1;
+        if (!f.open(path_, ResultRecordSize)) return err_ = f.lastError() ? f.lastError() : EIO;
+        // A journal left beside the file means a delete was killed half way: finish it before anyone
+        // reads, which needs the exclusive lock.
+        const bool journal = QFileInfo(journalPath()).isFile();
+        const bool takeExclusive = needExclusive || journal;
+        if (!(takeExclusive ? f.tryLockExclusive() : f.tryLockShared())) {
+            const int e = f.lastError();
+            f.close();
+            if (e != EAGAIN) return err_ = e ? e : EIO;
+            plat::waitYielding(1000);
+            continue;
+        }
+        if (!takeExclusive && QFileInfo(journalPath()).isFile()) {
+            // Left by a delete killed between the look and the lock.
+            f.close();
+            needExclusive = true;
+            continue;
+        }
+        if (journal && !f.completeInterruptedDelete(journalPath())) {
+            const int e = f.lastError();
+            f.close();
+            return err_ = e ? e : EIO;
+        }
+        if (takeExclusive && !exclusive) f.lockShared();   // turns the lock into a shared one at once
+        return err_ = 0;
+    }
+}
+
+int ResultsFile::readNewest(std::int64_t window, Window& out) {
+    plat::RecordFile f;
+    // The buffer keeps its room from one read to the next: the loader reads 880,000 bytes each time.
+    out.count = out.first = 0;
+    out.bytes.resize(0);
+    if (const int e = openLocked(f, false)) return e;
+    const std::int64_t n = f.count();
+    const std::int64_t s = window > 0 && n > window ? n - window : 0;
+    out.count = n;
+    out.first = s + 1;
+    out.bytes.resize(qsizetype(n - s) * ResultRecordSize);
+    const std::int64_t got = n > s ? f.readMany(s + 1, n - s, out.bytes.data()) : 0;
+    const int e = f.lastError();
+    f.close();
+    out.bytes.resize(qsizetype(got) * ResultRecordSize);
+    return err_ = got < n - s ? (e ? e : EIO) : 0;
+}
+
+int ResultsFile::readRecord(std::int64_t n, QByteArray& bytes) {
+    plat::RecordFile f;
+    if (const int e = openLocked(f, false)) return e;
+    bytes = QByteArray(ResultRecordSize, '\0');
+    if (n < 1 || n > f.count()) return err_ = ERANGE;
+    if (!f.read(n, bytes.data())) return err_ = f.lastError() ? f.lastError() : EIO;
+    return err_ = 0;
+}
+
+int ResultsFile::append(const ResultRecord& r) {
+    const QByteArray bytes = encodeResultRecord(r);
+    plat::RecordFile f;
+    if (const int e = openLocked(f, true)) return e;
+    // The place is taken only under the lock: no other appender can come between, and a torn record
+    // at the end is written over.
+    if (!f.write(f.count() + 1, bytes.constData()) || !f.sync()) return err_ = f.lastError() ? f.lastError() : EIO;
+    return err_ = 0;
+}
+
+ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpened, std::int16_t pupil,
+                                         std::int32_t seconds) {
+    plat::RecordFile f;
+    if (openLocked(f, true)) return Change::Failed;
+    QByteArray now(ResultRecordSize, '\0');
+    if (n < 1 || n > f.count()) return Change::Changed;
+    if (!f.read(n, now.data())) return Change::Failed;
+    if (now != asOpened) return Change::Changed;
+    qToLittleEndian<qint16>(pupil, now.data() + 16);
+    qToLittleEndian<qint32>(seconds, now.data() + 20);
+    if (!f.write(n, now.constData()) || !f.sync()) return Change::Failed;
+    return Change::Done;
+}
+
+ResultsFile::Change ResultsFile::remove(std::int64_t n, const QByteArray& asOpened) {
+    plat::RecordFile f;
+    if (openLocked(f, true)) return Change::Failed;
+    QByteArray now(ResultRecordSize, '\0');
+    if (n < 1 || n > f.count()) return Change::Changed;
+    if (!f.read(n, now.data())) return Change::Failed;
+    if (now != asOpened) return Change::Changed;
+    if (!f.deleteRecord(n, journalPath())) {
+        err_ = f.lastError();
+        return Change::Failed;
+    }
+    return Change::Done;
 }
 
 void AppendResultRecord() {
@@ -189,12 +283,9 @@ void AppendResultRecord() {
     b.Level = std::int16_t(st.run.SelectedLevel);
     b.ResultSeconds = st.run.ResultTime;
     b.SiteCode = st.settings.SiteCode;
-    const QByteArray bytes = encodeResultRecord(b);
-    // The lock, the position taken under it and the whole write are appendRecord's: no other
-    // program's record is ever overwritten and a torn record at the end is written over.
     for (;;) {
-        if (plat::appendRecord(ResultsFilePath(), ResultRecordSize, bytes.constData()) > 0) return;
-        const int err = errno;
+        const int err = ResultsFile().append(b);
+        if (err == 0) return;
         const bool noFolder = err == ENOENT && !plat::folderExists(st.folders.DataFolder);
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {
@@ -216,41 +307,18 @@ void LoadResultRecords() {
     auto& rc = st.records;
     int missing = 0;
     const QString path = ResultsFilePath();
-    std::vector<char>& buf = windowBuffer();
     std::int64_t got = 0;
 
+    ResultsFile file(path);
+    static ResultsFile::Window w;
     for (;;) {
-        plat::RecordFile f;
-        if (!OpenResultsFile(f)) {
-            loaderFailed(f.lastError(), 3, 0, missing);
-            continue;
-        }
-        // An append under way: wait for it, keeping the screen alive.
-        if (heldByAnotherProgram(path)) {
-            f.close();
-            loaderFailed(EAGAIN, 4, 0, missing);
-            continue;
-        }
-        if (!f.lockShared()) {
-            const int err = errno;
-            f.close();
-            loaderFailed(err, 4, 0, missing);
-            continue;
-        }
-        const std::int64_t n = f.count();
-        const std::int64_t s = n > WindowSize ? n - WindowSize : 0;
-        const std::int64_t want = n - s;
-        buf.resize(std::size_t(want) * ResultRecordSize);
-        got = want > 0 ? f.readMany(s + 1, want, buf.data()) : 0;
-        const int err = f.lastError();
-        f.unlock();
-        f.close();
-        if (got < want) {
-            loaderFailed(err ? err : EIO, 5, s + got + 1, missing);
-            continue;
-        }
-        break;
+        const int err = file.readNewest(WindowSize, w);
+        if (err == 0) break;
+        // Before the count is known the open failed (step 3); after it, a read (step 5).
+        if (w.count == 0) loaderFailed(err, 3, 0, missing);
+        else loaderFailed(err, 5, w.first + w.size(), missing);
     }
+    got = w.size();
 
     std::int32_t* bestAt = &rc.BestTimes(0, 0);
     std::uint8_t* bestMarks = rc.BestCellMarks.data();
@@ -273,12 +341,12 @@ void LoadResultRecords() {
     std::int16_t* levels = rc.RecordLevels.data();
     std::int32_t* results = rc.RecordTimeCache.data();
     std::int32_t k = 0;
-    const char* p = buf.data();
+    const char* p = w.bytes.constData();
     for (std::int64_t i = 0; i < got; ++i, p += ResultRecordSize) {
-        const double date = readDouble(p);
-        const std::int16_t pupil = qFromLittleEndian<qint16>(p + 16);
-        const std::int16_t level = qFromLittleEndian<qint16>(p + 18);
-        const std::int32_t result = qFromLittleEndian<qint32>(p + 20);
+        const double date = resultRunDate(p);
+        const std::int16_t pupil = resultPupil(p);
+        const std::int16_t level = resultLevel(p);
+        const std::int32_t result = resultSeconds(p);
         // A damaged record counts nowhere and stays in the file as it is; the others still load.
         if (!LevelPupilTable<int>::inRange(level, pupil)) continue;
         if (level >= 1 && pupil >= 1) {
@@ -292,12 +360,12 @@ void LoadResultRecords() {
         if (date < 0 || pupil == 0 || level < 1) continue;
         ++k;
         dates[k] = date;
-        timesOfDay[k] = readDouble(p + 8);
+        timesOfDay[k] = resultTimeOfDay(p);
         pupils[k] = pupil;
         levels[k] = level;
         results[k] = result;
     }
-    if (got > 0) rc.ResultRecordBuffer = decodeResultRecord(buf.data() + (got - 1) * ResultRecordSize);
+    if (got > 0) rc.ResultRecordBuffer = decodeResultRecord(w.record(got - 1));
     rc.RecordCount = k;
 
     for (int L = 1; L <= MaxLevel; ++L) {

@@ -3,16 +3,66 @@
 #include "framework/foundation/state.h"
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
+#include <bit>
 #include "platform/records.h"
 
 namespace fw {
 
+// The record's layout, kept here alone: date (8), time of day (8), pupil (2), level (2), result (4),
+// then four 5-byte texts (site code, blank, "0", spare); little-endian.
 QByteArray encodeResultRecord(const ResultRecord& r);     // exactly 44 bytes
 ResultRecord decodeResultRecord(const char* bytes44);
+inline double resultRunDate(const char* p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p)); }
+inline double resultTimeOfDay(const char* p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p + 8)); }
+inline std::int16_t resultPupil(const char* p) { return qFromLittleEndian<qint16>(p + 16); }
+inline std::int16_t resultLevel(const char* p) { return qFromLittleEndian<qint16>(p + 18); }
+inline std::int32_t resultSeconds(const char* p) { return qFromLittleEndian<qint32>(p + 20); }
+// Only the dates and numbers, for readers that go through many records and never show the texts.
+ResultRecord decodeResultNumbers(const char* bytes44);
 
 QString ResultsFilePath();           // DataFolder & "成績累積データ.dat" (stored form)
-// Opens the results file for reading and writing, creating it when missing.
-bool OpenResultsFile(plat::RecordFile& file);
+// The one way into the results file for every reader and writer: it opens the file (creating it
+// when missing), finishes a delete that a killed program left half done, and takes the lock. While
+// another program holds the lock it waits a second at a time, keeping the screen alive, as often as
+// needed; any other failure is returned as an errno-style number for the caller to report.
+class ResultsFile {
+public:
+    explicit ResultsFile(QString storedPath = ResultsFilePath());
+
+    // The newest `window` records (all of them for 0), oldest first, under a shared lock.
+    struct Window {
+        std::int64_t count = 0;   // records in the file
+        std::int64_t first = 0;   // number of the first record read
+        QByteArray bytes;         // the records read, 44 bytes each
+        std::int64_t size() const { return bytes.size() / ResultRecordSize; }
+        const char* record(std::int64_t i) const { return bytes.constData() + i * ResultRecordSize; }
+    };
+    int readNewest(std::int64_t window, Window& out);
+    // Record n as stored (44 bytes); ERANGE past the end.
+    int readRecord(std::int64_t n, QByteArray& bytes);
+    // One record after the last whole one, its place taken under the exclusive lock.
+    int append(const ResultRecord& r);
+
+    // Changes to a record the teacher opened: made only while record n still holds the bytes read
+    // when it was opened (another program may have deleted an earlier record meanwhile).
+    enum class Change { Done, Changed, Failed };
+    Change rewrite(std::int64_t n, const QByteArray& asOpened, std::int16_t pupil, std::int32_t seconds);
+    // Deletes record n, the later ones closing up; a kill at any moment leaves whole records, none
+    // twice and none missing, the journal beside the file finishing the delete at the next open.
+    Change remove(std::int64_t n, const QByteArray& asOpened);
+
+    int lastError() const { return err_; }
+    // "成績累積データtemp.dat" beside "成績累積データ.dat": the delete's journal.
+    QString journalPath() const;
+    // The message every screen shows for a failure, title "注意".
+    static QString failureText(int err);
+
+private:
+    int openLocked(plat::RecordFile& f, bool exclusive);
+    QString path_;
+    int err_ = 0;
+};
 void AppendResultRecord();           // one record from the run state, under the lock
 void LoadResultRecords();            // newest 20000 records into the cache; best-time tables
 // Sets BestTimes of a level (1..35) and pupil (1..5000); every writer but the loader goes through it,

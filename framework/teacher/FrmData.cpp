@@ -4,7 +4,6 @@
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "platform/records.h"
 #include "platform/screens.h"
 
 #include <QSignalBlocker>
@@ -21,7 +20,7 @@ plat::PictureBox* panel(QWidget* parent, const QString& name, std::uint32_t back
     return p;
 }
 
-QString copyPath() { return fw::S().folders.DataFolder + QStringLiteral("成績累積データtemp.dat"); }
+QString changedText() { return QStringLiteral("このデータは開いた後に変わりました。もう一度選んでください。"); }
 
 }  // namespace
 
@@ -38,6 +37,8 @@ FrmData::FrmData() : plat::Form(QStringLiteral("FrmData")) {
     setFont(List1, 18, false, false, QStringLiteral("ＭＳ ゴシック"));
     List1->hide();
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    // The panel shows one record: any move of the list's selection, by key or mouse, closes it.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
     Picture10 = panel(this, QStringLiteral("Picture10"), 0x80C0FF);
@@ -72,6 +73,8 @@ FrmData::FrmData() : plat::Form(QStringLiteral("FrmData")) {
     place(Combo1, 120, 840, 6060, 600);
     setFont(Combo1, 18);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    // The grade follows the number while it is typed.
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Click(); });
 
     Text1[1] = new QLineEdit(Picture3);
     Text1[1]->setObjectName(QStringLiteral("Text1(1)"));
@@ -174,13 +177,8 @@ void FrmData::List1_DblClick() {
     const std::int64_t n = recordOfRow(List1->currentRow());
     if (n == 0 || List1->currentItem() == nullptr || !List1->currentItem()->isSelected()) return;
 
-    plat::RecordFile f;
-    QByteArray bytes(fw::ResultRecordSize, '\0');
-    bool ok = fw::OpenResultsFile(f) && f.lockShared();
-    ok = ok && f.read(n, bytes.data());
-    f.unlock();
-    f.close();
-    if (!ok) {
+    QByteArray bytes;
+    if (fw::ResultsFile().readRecord(n, bytes) != 0) {
         plat::msgBox(QStringLiteral("このデータは読めません。一覧を作り直します。"), kCaution);
         Command1_Click();
         return;
@@ -234,12 +232,10 @@ void FrmData::Command2_Click() {
     auto& buffer = fw::S().records.ResultRecordBuffer;
     buffer.ResultSeconds = *seconds;
     buffer.PupilNumber = std::int16_t(*pupil);
-    switch (RewriteRecord(fw::ResultsFilePath(), EditRecordNo, opened_, *pupil, *seconds)) {
-    case EditOutcome::Done: break;
-    case EditOutcome::Changed:
-        plat::msgBox(QStringLiteral("このデータは開いた後に変わりました。もう一度選んでください。"), kCaution);
-        break;
-    case EditOutcome::Failed: plat::msgBox(QStringLiteral("記録できませんでした。"), kCaution); break;
+    switch (fw::ResultsFile().rewrite(EditRecordNo, opened_, std::int16_t(*pupil), *seconds)) {
+    case fw::ResultsFile::Change::Done: break;
+    case fw::ResultsFile::Change::Changed: plat::msgBox(changedText(), kCaution); break;
+    case fw::ResultsFile::Change::Failed: plat::msgBox(QStringLiteral("記録できませんでした。"), kCaution); break;
     }
     Command1_Click();
     const auto it = std::find(rowRecords_.begin(), rowRecords_.end(), EditRecordNo);
@@ -247,22 +243,31 @@ void FrmData::Command2_Click() {
 }
 
 void FrmData::Command3_Click() {
-    if (plat::msgBox(QStringLiteral("本当に消去しますか"), kCaution, plat::Buttons::OkCancel) != plat::Answer::Ok)
+    // The record the panel shows, as it was read when it was opened: never the list's selection.
+    const std::int64_t r = EditRecordNo;
+    if (r == 0 || opened_.size() != fw::ResultRecordSize) return;
+    const fw::ResultRecord rec = fw::decodeResultRecord(opened_.constData());
+    const QString which = QStringLiteral("%1 %2　%3 %4　ﾚﾍﾞﾙ%5　%6秒")
+                              .arg(rec.PupilNumber)
+                              .arg(pupils.nameOf(rec.PupilNumber))
+                              .arg(RecordDateText(rec.RunDate), RecordTimeText(rec.RunTimeOfDay))
+                              .arg(rec.Level)
+                              .arg(rec.ResultSeconds);
+    if (plat::msgBox(QStringLiteral("本当に消去しますか\n") + which, kCaution, plat::Buttons::OkCancel) !=
+        plat::Answer::Ok)
         return;
-    const int row = List1->currentRow();
-    const std::int64_t r = recordOfRow(row);
-    if (r == 0) return;
-    EditRecordNo = r;
-    switch (DeleteRecord(fw::ResultsFilePath(), copyPath(), r)) {
-    case DeleteOutcome::Done: break;
-    case DeleteOutcome::NoSuchRecord:
-        plat::msgBox(QStringLiteral("このデータはもうありません。"), kCaution);
-        break;
-    case DeleteOutcome::CopyFailed:
+    const auto at = std::find(rowRecords_.begin(), rowRecords_.end(), r);
+    const int row = at == rowRecords_.end() ? List1->currentRow() : int(at - rowRecords_.begin());
+    switch (fw::ResultsFile().remove(r, opened_)) {
+    case fw::ResultsFile::Change::Done: break;
+    case fw::ResultsFile::Change::Changed:
+        // Another program changed the file since: nothing is deleted, and the list shows it anew.
+        plat::msgBox(changedText(), kCaution);
+        Command1_Click();
+        List1_Click();
+        return;
+    case fw::ResultsFile::Change::Failed:
         plat::msgBox(QStringLiteral("消去できませんでした。成績のファイルはそのままです。"), kCaution);
-        break;
-    case DeleteOutcome::RewriteFailed:
-        plat::msgBox(QStringLiteral("消去できませんでした。成績は「成績累積データtemp.dat」にも残してあります。"), kCaution);
         break;
     }
     Command1_Click();

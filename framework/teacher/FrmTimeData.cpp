@@ -60,6 +60,9 @@ FrmTimeData::FrmTimeData() : plat::Form(QStringLiteral("FrmTimeData")) {
     MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     MSFlexGrid1->setFocusPolicy(Qt::NoFocus);
     MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A grid clips what does not fit, without an ellipsis, so a heading's first characters show.
+    MSFlexGrid1->setTextElideMode(Qt::ElideNone);
+    MSFlexGrid1->setWordWrap(false);
     place(MSFlexGrid1, 240, 1200, 8400, 7920);
     setFont(MSFlexGrid1, 10);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r, c); });
@@ -166,7 +169,8 @@ void FrmTimeData::setCellText(int r, int c, const QString& text) {
         it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (r == 0 || c == 0) {
             it->setBackground(plat::vbColor(FixedCellColour));
-            it->setTextAlignment(Qt::AlignCenter);
+            // Headings start at the cell's left edge, where a clipped one still reads.
+            it->setTextAlignment(r == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         }
         it->setFlags(Qt::ItemIsEnabled);
         MSFlexGrid1->setItem(r, c, it);

@@ -45,7 +45,8 @@ QByteArray CriteriaFileBytes(const QStringList& header12, const std::vector<QStr
 QString CheckCriteriaCell(int row, int column, const QString& text) {
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
         return QStringLiteral("「,」や「\"」は使えません。（レベル%1）").arg(row);
-    if (row >= 1 && column >= 1 && column <= 5 && !text.trimmed().isEmpty()) {
+    // Columns 1..9 are read as numbers by the statistics and the board; a text there counts as 0.
+    if (row >= 1 && column >= 1 && column <= 9 && !text.trimmed().isEmpty()) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(v)) return QStringLiteral("レベル%1の%2には数を入れてください。")

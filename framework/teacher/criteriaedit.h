@@ -24,7 +24,7 @@ std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path);
 QByteArray CriteriaFileBytes(const QStringList& header12, const std::vector<QStringList>& rows);
 
 // A cell that the start-up could not read back as written: a comma or double quote in any cell, or a
-// text that is no number in columns 1..5 (an empty cell is fine). The message says why; empty when
+// text that is no number in columns 1..9 (an empty cell is fine). The message says why; empty when
 // the cell is fine.
 QString CheckCriteriaCell(int row, int column, const QString& text);
 

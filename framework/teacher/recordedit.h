@@ -1,5 +1,5 @@
 // The record editor's rules, without widgets: the pupil tables it shows names with, the text of a
-// list row, and the changes it makes to the results file (one record rewritten, one deleted).
+// list row and the records it lists (its changes to the file are fw::ResultsFile's).
 #pragma once
 #include "framework/foundation/state.h"
 
@@ -45,7 +45,8 @@ struct NumberedRecord {
     QByteArray bytes;
     fw::ResultRecord record;
 };
-// Every whole record of the file, read under a shared lock. nullopt when it cannot be read. Without
+// Every whole record of the file, read through fw::ResultsFile. nullopt when there is no file or it
+// cannot be read. Without
 // texts only the dates and numbers of each record are decoded (the distribution reads the whole file at
 // every key).
 std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& resultsPath, bool withTexts = true);
@@ -54,18 +55,5 @@ std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& results
 // or no whole number of seconds in 0..99999.
 std::optional<int> ParsePupilField(const QString& comboText);
 std::optional<std::int32_t> ParseSecondsField(const QString& text);
-
-// Writes pupil and seconds into record n, its other bytes as they were. The record must still hold
-// `asOpened` (another program may have deleted records meanwhile).
-enum class EditOutcome { Done, Changed, Failed };
-EditOutcome RewriteRecord(const QString& resultsPath, std::int64_t n, const QByteArray& asOpened, int pupil,
-                          std::int32_t seconds);
-
-// Deletes record r; the later records close up. The whole rebuild runs under the results file's
-// exclusive lock, so an append of another program waits for it and is not lost; the records are first
-// copied to `copyPath`, and the file is rewritten in place and never left short. The copy is removed
-// when all went well and kept when the file could not be rewritten.
-enum class DeleteOutcome { Done, NoSuchRecord, CopyFailed, RewriteFailed };
-DeleteOutcome DeleteRecord(const QString& resultsPath, const QString& copyPath, std::int64_t r);
 
 }  // namespace teacher

@@ -317,6 +317,7 @@ TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
     const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
     if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
+    env.clock.autoStepMs = 1;   // the wait for another appender's lock ends
     fw::S().folders.DataFolder = dir;
     fw::S().settings.SiteCode = QStringLiteral("12345");
     fw::S().pupil.CurrentPupil = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");

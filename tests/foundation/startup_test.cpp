@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,6 +156,37 @@ TEST_F(Startup, AMissingFileEndsTheProgramNamingItAndWritesNothing) {
         EXPECT_EQ(box.title, QStringLiteral("注意")) << c.what;
         EXPECT_TRUE(box.text.contains(missing)) << c.what << ": " << box.text.toStdString();
         EXPECT_EQ(snapshot(fresh.root), before) << c.what;
+    }
+}
+
+// A file put in a start-up file's place that has no end (a link to /dev/zero, a FIFO) or is far
+// longer than any real one is read no further than the limit and told as a missing one is.
+TEST_F(Startup, AnEndlessOrHugeFileEndsTheProgramLikeAMissingOneWithoutHanging) {
+    const char* files[] = {"パスデータ.txt", "共通データ.txt", "タイム回数データ.txt", "新音ファイル.txt"};
+    enum Kind { LinkToZero, Fifo, Huge };
+    for (const char* name : files) {
+        for (Kind kind : {LinkToZero, Fifo, Huge}) {
+            tsupport::Installation fresh(QStringLiteral("vu"));
+            fresh.writeStandardSetup();
+            const QString n = QString::fromUtf8(name);
+            const QString path = (n == QStringLiteral("パスデータ.txt")    ? fresh.root
+                                  : n == QStringLiteral("共通データ.txt") ? fresh.common
+                                  : n == QStringLiteral("新音ファイル.txt") ? fresh.sounds
+                                                                           : fresh.data) + n;
+            QFile::remove(path);
+            const QByteArray native = QFile::encodeName(path);
+            if (kind == LinkToZero) {
+                ASSERT_EQ(symlink("/dev/zero", native.constData()), 0);
+            } else if (kind == Fifo) {
+                ASSERT_EQ(mkfifo(native.constData(), 0666), 0);
+            }
+            if (kind == Huge) tsupport::Installation::writeBytes(path, QByteArray(plat::TextFileLimit + 1, '1'));
+            const QStringList before = snapshot(fresh.root);
+            const auto box = loadExpectingEnd();
+            EXPECT_EQ(box.title, QStringLiteral("注意")) << name << kind;
+            EXPECT_TRUE(box.text.contains(path)) << name << kind << ": " << box.text.toStdString();
+            EXPECT_EQ(snapshot(fresh.root), before) << name << kind;
+        }
     }
 }
 

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -120,6 +124,60 @@ TEST(RewriteFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(plat::rewriteFile(path, QByteArray("new\r\n")));
     EXPECT_EQ(fileBytes(path), QByteArray("new\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("共通データ.txt")}));
+}
+
+// A writer killed before its rename leaves "<name>.tmp<pid>" behind; the next writer removes it, but
+// never the temporary file of a writer still at work (it holds a lock on it).
+TEST(RewriteFile, TheNextWriterRemovesWhatKilledWritersLeft) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/タイム回数データ.txt");
+    ASSERT_TRUE(plat::rewriteFile(path, QByteArray("old\r\n")));
+
+    // Killed in the middle of writing a long file.
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        plat::rewriteFile(path, QByteArray(64 << 20, 'x'));
+        _exit(0);
+    }
+    const QString left = path + QStringLiteral(".tmp%1").arg(killed);
+    for (int i = 0; i < 5000 && !QFile::exists(left); ++i) usleep(1000);
+    kill(killed, SIGKILL);
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(QFile::exists(left));
+
+    // A writer at work: its temporary file is locked until it is renamed.
+    const QString live = path + QStringLiteral(".tmp999999");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CREAT, 0666);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fcntl(fd, F_SETLKW, &fl);
+        (void)!write(ready[1], "x", 1);
+        char c;
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const QString other = path + QStringLiteral(".tmpnote");   // not a writer's: kept
+    QFile(other).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(plat::rewriteFile(path, QByteArray("new\r\n")));
+    EXPECT_EQ(fileBytes(path), QByteArray("new\r\n"));
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_TRUE(QFile::exists(other));
+    (void)!write(done[1], "x", 1);
+    waitpid(writer, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {

@@ -3,6 +3,11 @@
 
 #include <QTemporaryDir>
 #include <QFile>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <csignal>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_print.h"
@@ -105,6 +110,50 @@ TEST(ItemReader, OpensCp932FilesAndReportsMissingOnes) {
     EXPECT_EQ(r.nextText(), QStringLiteral("ｱ"));
     EXPECT_TRUE(r.atEnd());
     EXPECT_FALSE(r.open(dir.path() + QStringLiteral("/none.txt")));
+}
+
+// Every text file is read with a bound: a file past it, or anything that is no regular file, is
+// not read at all, and a FIFO does not keep the reader waiting.
+TEST(ItemReader, ReadsOnlyRegularFilesWithinTheLimit) {
+    QTemporaryDir dir;
+    auto at = [&](const char* name) { return dir.path() + u'/' + QString::fromUtf8(name); };
+    auto native = [&](const char* name) { return QFile::encodeName(at(name)); };
+    auto write = [&](const char* name, const QByteArray& b) {
+        QFile f(at(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    };
+    write("limit.txt", QByteArray(100, 'a'));
+    write("over.txt", QByteArray(101, 'a'));
+    ASSERT_EQ(symlink("/dev/zero", native("zero.txt").constData()), 0);
+    ASSERT_EQ(mkfifo(native("fifo.txt").constData(), 0666), 0);
+    ASSERT_EQ(symlink(native("fifo.txt").constData(), native("tofifo.txt").constData()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
+
+    struct Case { const char* name; bool read; };
+    for (const Case& c : {Case{"limit.txt", true}, Case{"over.txt", false}, Case{"zero.txt", false},
+                          Case{"fifo.txt", false}, Case{"tofifo.txt", false}, Case{"folder.txt", false},
+                          Case{"none.txt", false}}) {
+        // In a child process, so that a read that hangs fails the test instead of stopping it.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto b = plat::readFileBytes(at(c.name), 100);
+            _exit(b ? (b->size() == 100 ? 10 : 11) : 20);
+        }
+        int status = -1;
+        for (int waited = 0; waited < 5000 && waitpid(child, &status, WNOHANG) == 0; waited += 10) usleep(10000);
+        if (!WIFEXITED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << c.name << ": the read did not end";
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), c.read ? 10 : 20) << c.name;
+    }
+    // A file far below the default limit, as every real one is, reads whole.
+    write("roster.txt", QByteArray(1 << 20, 'a'));
+    EXPECT_EQ(plat::readFileBytes(at("roster.txt")).value_or(QByteArray()).size(), 1 << 20);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(CriteriaFile, RefusesCellsTheStartUpCouldNotReadBack) {
     struct Case { int row, col; const char* text; bool ok; };
     for (const Case& c : {Case{1, 1, "60", true}, Case{1, 1, "", true}, Case{1, 5, "1.5", true},
                           Case{1, 4, " 3 ", true}, Case{1, 1, "六十", false}, Case{2, 5, "1.5倍", false},
-                          Case{1, 6, "なし", true}, Case{1, 10, "メモ", true}, Case{1, 10, "a,b", false},
+                          Case{1, 6, "なし", false}, Case{2, 9, "x", false}, Case{1, 7, " 0 ", true}, Case{1, 10, "メモ", true}, Case{1, 10, "a,b", false},
                           Case{1, 8, "\"7\"", false}, Case{2, 11, "a\nb", false}, Case{0, 1, "目標Time", true}}) {
         const QString why = teacher::CheckCriteriaCell(c.row, c.col, QString::fromUtf8(c.text));
         EXPECT_EQ(why.isEmpty(), c.ok) << c.text;

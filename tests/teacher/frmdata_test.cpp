@@ -11,7 +11,10 @@
 #include "tests/support/results_support.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,7 +169,9 @@ TEST_F(RecordEditor, DeleteAsksThenClosesUpAndSelectsTheNextRecord) {
     env.boxes.answer = plat::Answer::Cancel;
     QTest::mouseClick(f->Command3, Qt::LeftButton);
     ASSERT_EQ(env.boxes.shown.size(), 1);
-    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("本当に消去しますか"));
+    // The question names the record it will delete: pupil, date, time, level and result.
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("本当に消去しますか\n1 山田　太郎　2026/06/14 10:00:00　ﾚﾍﾞﾙ1　20秒"));
     EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
     EXPECT_EQ(stored().size(), 4);
 
@@ -208,6 +213,82 @@ TEST_F(RecordEditor, RowsFindTheirRecordsPastALevelZeroRecord) {
     QList<int> times;
     for (const auto& r : stored()) times << r.ResultSeconds;
     EXPECT_EQ(times, (QList<int>{10, 20}));
+}
+
+// The panel shows one record, and 消去 deletes that one: a key that moves the list's selection closes
+// the panel, and a delete still takes the record that was opened, never the row now selected.
+TEST_F(RecordEditor, TheDownArrowClosesThePanelAndDeleteTakesTheRecordItShowed) {
+    records({rec(1, 1, 10), rec(2, 1, 20), rec(1, 2, 30), rec(2, 2, 40)});
+    teacher::FrmData* f = open();
+    doubleClick(f, 1);
+    ASSERT_TRUE(f->Picture3->isVisible());
+    QTest::keyClick(f->List1, Qt::Key_Down);
+    EXPECT_EQ(f->List1->currentRow(), 2);
+    EXPECT_FALSE(f->Picture3->isVisible());
+    EXPECT_FALSE(f->Command3->isVisible());
+
+    // Reached all the same (as a form with the panel still up would let it), 消去 names record 2.
+    env.boxes.answer = plat::Answer::Ok;
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("本当に消去しますか\n2 佐藤　花子　2026/06/14 10:00:00　ﾚﾍﾞﾙ1　20秒"));
+    QList<int> times;
+    for (const auto& r : stored()) times << r.ResultSeconds;
+    EXPECT_EQ(times, (QList<int>{10, 30, 40}));
+    EXPECT_EQ(rows(f).size(), 3);
+    EXPECT_TRUE(f->List1->item(1)->text().contains(QStringLiteral("   30秒")));
+}
+
+// Another PC deletes an earlier record while the panel is open: record 3 is now another pupil's,
+// and 消去 deletes nothing, says so and shows the list anew.
+TEST_F(RecordEditor, ADeleteOfARecordThatMovedMeanwhileDeletesNothing) {
+    records({rec(1, 1, 10), rec(2, 1, 20), rec(1, 2, 30), rec(2, 2, 40)});
+    teacher::FrmData* f = open();
+    doubleClick(f, 2);
+    ASSERT_EQ(f->EditRecordNo, 3);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const QByteArray first = tsupport::Installation::readBytes(inst.resultsFile()).left(44);
+        _exit(fw::ResultsFile(inst.resultsFile()).remove(1, first) == fw::ResultsFile::Change::Done ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QByteArray before = tsupport::Installation::readBytes(inst.resultsFile());
+
+    env.boxes.answer = plat::Answer::Ok;
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 2);
+    EXPECT_EQ(env.boxes.shown[1].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[1].text, QStringLiteral("このデータは開いた後に変わりました。もう一度選んでください。"));
+    EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
+    ASSERT_EQ(f->List1->count(), 3);
+    EXPECT_TRUE(f->List1->item(2)->text().contains(QStringLiteral("   40秒")));
+    EXPECT_FALSE(f->Picture3->isVisible());
+}
+
+// The grade beside the pupil field follows the number as it is typed; a number past the roster's
+// range is refused when saving.
+TEST_F(RecordEditor, TheGradeFollowsTheTypedPupilAndANumberPast5000IsRefused) {
+    records({rec(1, 1, 42)});
+    const QByteArray before = tsupport::Installation::readBytes(inst.resultsFile());
+    teacher::FrmData* f = open();
+    doubleClick(f, 0);
+    EXPECT_EQ(f->Label2[4]->text(), QStringLiteral("小４"));
+    f->Combo1->lineEdit()->selectAll();
+    QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(f->Combo1->lineEdit(), QStringLiteral("2"));
+    EXPECT_EQ(f->Label2[4]->text(), QStringLiteral("小５"));
+    QTest::keyClicks(f->Combo1->lineEdit(), QStringLiteral("0000"));
+    EXPECT_EQ(f->Label2[4]->text(), QString());
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("生徒は「番号 / 名前」か0から5000までの番号で入れてください。"));
+    EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
+    EXPECT_TRUE(f->List1->item(0)->text().contains(QStringLiteral("   1 山田")));
 }
 
 TEST_F(RecordEditor, LeavingShowsTheBoard) {

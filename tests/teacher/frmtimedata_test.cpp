@@ -13,6 +13,7 @@
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,63 @@ TEST_F(CriteriaEditor, CellsTheFileCouldNotHoldAreRefused) {
     EXPECT_EQ(f->row(), 2);
     EXPECT_EQ(f->col(), 2);
     EXPECT_TRUE(plat::loadedFormNames().contains(QStringLiteral("FrmTimeData")));
+}
+
+// A heading wider than its cell is clipped as a grid clips it: the characters that fit are drawn as
+// they would be alone, with no ellipsis taking their place.
+TEST_F(CriteriaEditor, LongHeadingsAreClippedNotShortenedWithAnEllipsis) {
+    install();
+    teacher::FrmTimeData* f = open();
+    f->resize(1024, 768);
+    f->show();
+    QTableWidget* grid = f->MSFlexGrid1;
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    for (int c : {1, 3, 5}) {
+        const QString full = f->cellText(0, c);
+        const QRect cell = grid->visualItemRect(grid->item(0, c));
+        const QFontMetrics fm(grid->item(0, c)->font().resolve(grid->font()));
+        ASSERT_GT(fm.horizontalAdvance(full), cell.width() - 2 * margin) << c;   // it does not fit
+        QString fits;
+        for (const QChar ch : full)
+            if (fm.horizontalAdvance(fits + ch) <= cell.width() - 2 * margin) fits += ch;
+            else break;
+        ASSERT_GE(fits.size(), 1) << c;
+        auto drawnAs = [&](const QString& text) {
+            grid->item(0, c)->setText(text);
+            const QImage img = grid->viewport()->grab(cell).toImage();
+            grid->item(0, c)->setText(full);
+            return img;
+        };
+        const QImage drawn = drawnAs(full);
+        const QImage alone = drawnAs(fits);
+        EXPECT_NE(drawn, drawnAs(fits + QChar(0x2026))) << qPrintable(full) << " drawn with an ellipsis";
+        // Up to the end of the characters that fit, less the cell's left padding: the next character
+        // begins after it.
+        const int upTo = std::min(drawn.width(), fm.horizontalAdvance(fits));
+        EXPECT_EQ(drawn.copy(0, 0, upTo, drawn.height()), alone.copy(0, 0, upTo, alone.height()))
+            << qPrintable(full) << " shows as less than " << qPrintable(fits);
+    }
+}
+
+// 判期間 is a number of days to the statistics: "x" there would make a level that no pupil clears.
+TEST_F(CriteriaEditor, ATextInADayColumnIsRefusedWithTheCursorOnIt) {
+    install();
+    const QString before = written();
+    teacher::FrmTimeData* f = open();
+    for (int i = 0; i < 7; ++i) key(f, Qt::Key_Right);
+    ASSERT_EQ(f->col(), 8);
+    key(f, Qt::Key_Space);
+    type(f, QStringLiteral("x"));
+    key(f, Qt::Key_Down);
+    key(f, Qt::Key_Right);
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("レベル1の判期間には数を入れてください。"));
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(f->row(), 1);
+    EXPECT_EQ(f->col(), 8);
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("x"));
 }
 
 TEST_F(CriteriaEditor, DistributionFollowsTheCurrentRow) {

@@ -1,5 +1,5 @@
-// The record editor's rules: row texts, the pupil tables, the field checks, and the changes to the
-// results file (one record rewritten, one deleted) with other programs appending beside them.
+// The record editor's rules: row texts, the pupil tables and the field checks. Its changes to the
+// results file are tested with the file's owner (tests/foundation/resultsfile_test.cpp).
 #include "framework/foundation/results.h"
 #include "framework/teacher/recordedit.h"
 #include "platform/clock.h"
@@ -61,6 +61,9 @@ TEST(RecordRows, ShowTheRecordAsTheListLaysItOut) {
         else r.SiteCode = QStringLiteral("12345");
         EXPECT_EQ(teacher::RecordRowText(c.n, r, t, c.siteCode, c.siteName), c.want) << c.n;
     }
+    // Nor is a pupil number past 9999 cut (another program's record): it would read as pupil 0000.
+    r.PupilNumber = 10000;
+    EXPECT_TRUE(teacher::RecordRowText(1, r, t, "12345", "本校").contains(QStringLiteral("秒 　10000 ")));
     // A pupil number outside the tables (a damaged record) reads as no pupil.
     r.PupilNumber = -3;
     EXPECT_TRUE(teacher::RecordRowText(1, r, t, "12345", "本校").contains(QStringLiteral("  -3 ") + QString(5, QChar(0x3000)) + QStringLiteral(" ++")));
@@ -95,122 +98,6 @@ TEST(RecordFields, TakeOnlyNumbersThatFitTheRecord) {
                        S{"100000", std::nullopt}, S{"-1", std::nullopt}, S{"abc", std::nullopt},
                        S{"", std::nullopt}, S{"1e12", std::nullopt}, S{"12秒", std::nullopt}})
         EXPECT_EQ(teacher::ParseSecondsField(QString::fromUtf8(c.text)), c.want) << c.text;
-}
-
-class ResultsFile : public ::testing::Test {
-protected:
-    tsupport::TestEnv env;
-    tsupport::Installation inst;
-    QString path() const { return inst.resultsFile(); }
-    QString copy() const { return inst.data + QStringLiteral("成績累積データtemp.dat"); }
-    void fill(int n) {
-        QList<fw::ResultRecord> rs;
-        for (int i = 1; i <= n; ++i) rs << tsupport::resultRecord(kDay, i, 1, 10 * i);
-        tsupport::writeResults(path(), rs);
-    }
-    QList<int> pupils() const {
-        QList<int> p;
-        for (const auto& r : tsupport::readResults(path())) p << r.PupilNumber;
-        return p;
-    }
-    QByteArray recordBytes(int n) const {
-        return tsupport::Installation::readBytes(path()).mid((n - 1) * 44, 44);
-    }
-};
-
-TEST_F(ResultsFile, DeleteClosesUpTheLaterRecordsAndRemovesTheCopy) {
-    struct Case { int n, r; QList<int> left; };
-    for (const Case& c : {Case{4, 2, {1, 3, 4}}, Case{4, 1, {2, 3, 4}}, Case{4, 4, {1, 2, 3}}, Case{1, 1, {}}}) {
-        fill(c.n);
-        ASSERT_EQ(teacher::DeleteRecord(path(), copy(), c.r), teacher::DeleteOutcome::Done);
-        EXPECT_EQ(pupils(), c.left) << c.n << " " << c.r;
-        EXPECT_EQ(QFileInfo(path()).size(), 44 * (c.n - 1));
-        EXPECT_FALSE(QFile::exists(copy()));
-    }
-    fill(2);
-    EXPECT_EQ(teacher::DeleteRecord(path(), copy(), 3), teacher::DeleteOutcome::NoSuchRecord);
-    EXPECT_EQ(pupils(), (QList<int>{1, 2}));
-}
-
-TEST_F(ResultsFile, DeleteWithoutACopyLeavesTheFileAlone) {
-    fill(3);
-    const QByteArray before = tsupport::Installation::readBytes(path());
-    const QString nowhere = inst.data + QStringLiteral("no/such/folder/成績累積データtemp.dat");
-    EXPECT_EQ(teacher::DeleteRecord(path(), nowhere, 2), teacher::DeleteOutcome::CopyFailed);
-    EXPECT_EQ(tsupport::Installation::readBytes(path()), before);
-}
-
-// A program that opened the file for its append before the delete still appends into the file the
-// others read: the delete rewrites the same file rather than putting a new one in its place.
-TEST_F(ResultsFile, AnAppenderThatOpenedTheFileBeforeADeleteIsNotLost) {
-    fill(3);
-    plat::RecordFile waiting;
-    ASSERT_TRUE(waiting.open(path(), 44));
-    ASSERT_EQ(teacher::DeleteRecord(path(), copy(), 1), teacher::DeleteOutcome::Done);
-    const QByteArray rec = fw::encodeResultRecord(tsupport::resultRecord(kDay, 9, 2, 77));
-    ASSERT_TRUE(waiting.lockExclusive());
-    ASSERT_TRUE(waiting.write(waiting.count() + 1, rec.constData()));
-    waiting.unlock();
-    waiting.close();
-    EXPECT_EQ(pupils(), (QList<int>{2, 3, 9}));
-}
-
-// Another program holding the lock (an append under way): the delete waits for it and keeps its record.
-TEST_F(ResultsFile, DeleteWaitsForAnAppendUnderWay) {
-    fill(3);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const QByteArray native = QFile::encodeName(path());
-    const QByteArray rec = fw::encodeResultRecord(tsupport::resultRecord(kDay, 9, 2, 77));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(native.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fcntl(fd, F_SETLKW, &fl);
-        // As an append does: the place is taken under the lock, the write follows a moment later.
-        struct stat st {};
-        fstat(fd, &st);
-        (void)!write(ready[1], "x", 1);
-        usleep(150 * 1000);
-        (void)!pwrite(fd, rec.constData(), 44, st.st_size / 44 * 44);
-        fdatasync(fd);
-        fl.l_type = F_UNLCK;
-        fcntl(fd, F_SETLK, &fl);
-        _exit(0);
-    }
-    char x;
-    ASSERT_EQ(read(ready[0], &x, 1), 1);
-    EXPECT_EQ(teacher::DeleteRecord(path(), copy(), 2), teacher::DeleteOutcome::Done);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(pupils(), (QList<int>{1, 3, 9}));
-}
-
-TEST_F(ResultsFile, RewriteChangesOnlyPupilAndTime) {
-    fill(3);
-    const QByteArray opened = recordBytes(2);
-    ASSERT_EQ(teacher::RewriteRecord(path(), 2, opened, 4321, 99999), teacher::EditOutcome::Done);
-    const QByteArray now = recordBytes(2);
-    const auto r = fw::decodeResultRecord(now.constData());
-    EXPECT_EQ(r.PupilNumber, 4321);
-    EXPECT_EQ(r.ResultSeconds, 99999);
-    EXPECT_EQ(now.left(16), opened.left(16));     // date and time of day
-    EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2)); // level
-    EXPECT_EQ(now.mid(24), opened.mid(24));       // the text fields
-    EXPECT_EQ(recordBytes(1), tsupport::Installation::readBytes(path()).left(44));
-    EXPECT_EQ(pupils(), (QList<int>{1, 4321, 3}));
-
-    // Another copy deleted a record meanwhile: record 2 is no longer the one opened.
-    ASSERT_EQ(teacher::DeleteRecord(path(), copy(), 1), teacher::DeleteOutcome::Done);
-    const QByteArray before = tsupport::Installation::readBytes(path());
-    EXPECT_EQ(teacher::RewriteRecord(path(), 2, now, 5, 5), teacher::EditOutcome::Changed);
-    EXPECT_EQ(teacher::RewriteRecord(path(), 3, now, 5, 5), teacher::EditOutcome::Changed);
-    EXPECT_EQ(tsupport::Installation::readBytes(path()), before);
 }
 
 }  // namespace
