@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/screens.h"
 
+#include <QButtonGroup>
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
@@ -43,6 +44,14 @@ private:
 };
 
 void bordered(QLabel* l) { l->setFrameStyle(QFrame::Box | QFrame::Plain); }
+
+// A level's result list. Every listing hands its rows over in the order they are shown (the record
+// listings by their text, the rankings by place), so the list itself does not sort: sorted inserts
+// go one row at a time.
+void setUpResultList(QListWidget* l) {
+    l->setSortingEnabled(false);
+    l->setFocusPolicy(Qt::NoFocus);
+}
 
 plat::PictureBox* picture(QWidget* parent, const QString& name, std::uint32_t back) {
     auto* p = new plat::PictureBox(parent);
@@ -87,6 +96,11 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     place(Picture1, 3240, 60, 3720, 480);
+    // Each option set is a group of its own: Qt's automatic exclusivity reaches every radio button
+    // below a parent, so the display kinds on the form would fight the result views in Picture1.
+    // A click on the chosen option keeps it chosen and draws its view again.
+    auto* views = new QButtonGroup(this);
+    auto* kinds = new QButtonGroup(this);
     const char* o1[] = {"", "BEST表示", "本日のみ", "オール表示"};
     for (int i = 1; i <= 3; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(o1[i]), Picture1);
@@ -94,6 +108,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
         o->setFocusPolicy(Qt::NoFocus);
         place(o, (i - 1) * 1240, 0, 1240, 480);
         setFont(o, 9.75, true);
+        views->addButton(o, i);
         connect(o, &QRadioButton::clicked, this, [this, i] { Option1Click(i); });
         Option1[i] = o;
     }
@@ -104,6 +119,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
         o->setFocusPolicy(Qt::NoFocus);
         place(o, 3240 + i * 1240, 600, 1240, 480);
         setFont(o, 9.75, true);
+        kinds->addButton(o, i);
         connect(o, &QRadioButton::clicked, this, [this, i] { Option2Click(i); });
         Option2[i] = o;
     }
@@ -357,8 +373,7 @@ void seisekitime1::createTemplates() {
 
     auto* l5 = new QListWidget(this);
     l5->setObjectName(QStringLiteral("List5(0)"));
-    l5->setSortingEnabled(true);
-    l5->setFocusPolicy(Qt::NoFocus);
+    setUpResultList(l5);
     plat::setBackColor(l5, 0xC0FFFF);
     place(l5, 0, 0, 1000, 6690);
     setFont(l5, 9.75, false, false, plat::gothicFamily());
@@ -516,8 +531,7 @@ void seisekitime1::createColumns() {
 
         auto* l5 = new QListWidget(this);
         l5->setObjectName(name(QStringLiteral("List5"), i));
-        l5->setSortingEnabled(true);
-        l5->setFocusPolicy(Qt::NoFocus);
+        setUpResultList(l5);
         l5->setPalette(List5[0]->palette());
         l5->setAutoFillBackground(true);
         place(l5, tw(x), tw(rowTop_[6]), twips(List5[0]).width(), twips(List5[0]).height());
@@ -543,6 +557,11 @@ void seisekitime1::Activate() {
     const int count = int(Command4.size()) - 1;
     const QString pupilName = st.pupil.CurrentPupilName;
     const int p = st.pupil.CurrentPupil;
+
+    // The form itself takes the keys, not the grade filter's text: a pupil's stray letters would go
+    // into the filter and empty every list. Taken before the window is activated, so that Qt does not
+    // hand the focus to the first control that accepts it.
+    setFocus(Qt::OtherFocusReason);
 
     Command27->setVisible(pupilName.contains(QStringLiteral("師匠")) && st.identity.PrintEnabled == 1);
     Command8->setVisible(IsTeacherName(pupilName));
@@ -976,7 +995,8 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
     if (!self) return false;
     const int count = int(Command4.size()) - 1;
     for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) {
-        // In the list's own order already, so that each row lands at the end of the sorted list.
+        // The record listings show their rows ordered by text: the fixed-width figures at the start
+        // of a row order it.
         QStringList& rows = scan.rows[std::size_t(i)];
         std::sort(rows.begin(), rows.end());
         List5[i]->addItems(rows);
@@ -1046,7 +1066,7 @@ void seisekitime1::Command3Click(int level) {
     Label10[level]->setText(QStringLiteral("今まで"));
     if (b.RankValueKind == 0) b.RankValueKind = 1;
     if (b.RankValueKind != 1 && b.PointsOrder == 0) b.PointsOrder = 1;
-    const QStringList rows = RankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
+    const QStringList rows = BoardRankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
     QListWidget* list = List5[level];
     list->clear();
     plat::doEvents();
