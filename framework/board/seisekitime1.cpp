@@ -15,6 +15,9 @@
 #include "platform/screens.h"
 
 #include <QButtonGroup>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
@@ -51,6 +54,41 @@ void bordered(QLabel* l) { l->setFrameStyle(QFrame::Box | QFrame::Plain); }
 void setUpResultList(QListWidget* l) {
     l->setSortingEnabled(false);
     l->setFocusPolicy(Qt::NoFocus);
+}
+
+// Whether every row fits the list's width, scroll bar and item margins allowed for. Then one row's
+// size serves for all (measuring each row's text was most of the time a 20000-row listing took);
+// a row that may not fit keeps the list measuring every row, so that it gets its scroll bar rather
+// than being cut. Summed per character: the list's gothic font is fixed-pitch, without kerning.
+bool rowsFit(const QListWidget* l, const QStringList& rows) {
+    const QFontMetricsF fm(l->font());
+    const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
+                       4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
+    std::array<qreal, 128> ascii{};
+    QHash<char16_t, qreal> wide;
+    for (const QString& row : rows) {
+        qreal w = 0;
+        for (const QChar c : row) {
+            const char16_t u = c.unicode();
+            if (u < 128) {
+                if (ascii[u] == 0) ascii[u] = fm.horizontalAdvance(c) + 1e-9;
+                w += ascii[u];
+            } else if (c.isSurrogate()) {
+                return false;
+            } else {
+                auto it = wide.constFind(u);
+                if (it == wide.constEnd()) it = wide.insert(u, fm.horizontalAdvance(c));
+                w += *it;
+            }
+        }
+        if (w > room) return false;
+    }
+    return true;
+}
+
+void fillResultList(QListWidget* l, const QStringList& rows) {
+    l->setUniformItemSizes(rowsFit(l, rows));
+    l->addItems(rows);
 }
 
 plat::PictureBox* picture(QWidget* parent, const QString& name, std::uint32_t back) {
@@ -999,7 +1037,7 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
         // of a row order it.
         QStringList& rows = scan.rows[std::size_t(i)];
         std::sort(rows.begin(), rows.end());
-        List5[i]->addItems(rows);
+        fillResultList(List5[i], rows);
     }
     return true;
 }
@@ -1071,7 +1109,7 @@ void seisekitime1::Command3Click(int level) {
     list->clear();
     plat::doEvents();
     if (!self) return;
-    list->addItems(rows);
+    fillResultList(list, rows);
     // Bring the pupil's own row into view.
     for (int r = list->count() - 1; r >= 0; --r) {
         if (list->item(r)->text().contains(QStringLiteral("●"))) {

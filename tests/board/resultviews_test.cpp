@@ -12,6 +12,8 @@
 #include "tests/support/results_support.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -342,6 +344,49 @@ TEST_F(HundredPupils, PlaceHundredFollowsNinetyNine) {
     const QStringList points = shownRows(b->List5[1]);
     ASSERT_EQ(points.size(), 102);
     for (int r = 1; r < 102; ++r) EXPECT_NE(points[r].left(2), QStringLiteral(" 1")) << r;
+}
+
+// The list draws its rows exactly as a list that measures every row would: rows that all fit share
+// one size, and a row too wide for its column still gets the scroll bar instead of being cut. Five
+// levels make the narrowest columns.
+class FiveLevels : public ResultViews {
+protected:
+    FiveLevels() { levels = 5; }
+    bool drawnAsMeasured(QListWidget* l) {
+        QListWidget ref(b);
+        ref.setGeometry(l->geometry());
+        ref.setFont(l->font());
+        ref.setPalette(l->palette());
+        ref.setAutoFillBackground(true);
+        ref.setFocusPolicy(Qt::NoFocus);
+        ref.addItems(rowsOf(l));
+        ref.show();
+        QApplication::processEvents();
+        ref.verticalScrollBar()->setValue(l->verticalScrollBar()->value());
+        EXPECT_EQ(ref.horizontalScrollBar()->isVisible(), l->horizontalScrollBar()->isVisible());
+        return !l->grab().toImage().isNull() && ref.grab().toImage() == l->grab().toImage();
+    }
+};
+
+TEST_F(FiveLevels, RowsAreDrawnAsIfEveryRowWereMeasured) {
+    // Every kind of row the board shows: rankings, today's results, a period with points first.
+    click(b->Option2[0]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    click(b->Option1[2]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    EXPECT_TRUE(drawnAsMeasured(b->List5[2]));
+    click(b->Option2[1]);
+    click(b->Option1[3]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    // A run of 89999 seconds (an edited record) makes the widest row there is; among many rows, so
+    // that the vertical scroll bar takes its room too.
+    QList<fw::ResultRecord> more = runs;
+    for (int i = 0; i < 60; ++i) more << tsupport::resultRecord(plat::today(), 2, 1, 50 + i);
+    more << tsupport::resultRecord(plat::today(), 2, 1, 89999);
+    tsupport::writeResults(inst.resultsFile(), more);
+    click(b->Option1[3]);
+    ASSERT_EQ(b->List5[1]->count(), 64);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
 }
 
 }  // namespace
