@@ -113,6 +113,8 @@ public:
 
 private:
     void startLevel(int i);
+    void createTeacherPanel();
+    void createCoursePanel();
     void createTemplates();
     void createColumns();
     void placeColumns();
