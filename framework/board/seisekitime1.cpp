@@ -304,9 +304,7 @@ void seisekitime1::Activate() {
         plat::setBackColor(Label7[i], 0xE0E0E0);
         plat::setBackColor(Label8[i], 0xE0E0E0);
         if (IsPracticeName(Label3[i]->text())) {
-            for (QWidget* w : std::initializer_list<QWidget*>{List5[i], Label7[i], Label8[i], Label14[i], Label15[i],
-                                                              Label9[i], Label10[i]})
-                w->hide();
+            hidePracticeColumn(i);
         }
         Label15[i]->setText(TotalCountText(i, p));
         Label14[i]->setText(TodayCountText(i, p));

@@ -14,6 +14,13 @@
 namespace board {
 using namespace detail;
 
+// A practice level shows only its number, its name and its start button.
+void seisekitime1::hidePracticeColumn(int i) {
+    for (QWidget* w : std::initializer_list<QWidget*>{List5[i], Label7[i], Label8[i], Label14[i], Label15[i],
+                                                      Label9[i], Label10[i]})
+        w->hide();
+}
+
 // The best times of every level.
 void seisekitime1::Command6Click() {
     QPointer<seisekitime1> self(this);
@@ -27,9 +34,7 @@ void seisekitime1::Command6Click() {
     for (int i = 1; i <= count; ++i) {
         ProgressBar2->setValue(i);
         if (IsPracticeName(Label3[i]->text())) {
-            for (QWidget* w : std::initializer_list<QWidget*>{List5[i], Label7[i], Label8[i], Label14[i], Label15[i],
-                                                              Label9[i], Label10[i]})
-                w->hide();
+            hidePracticeColumn(i);
         } else {
             Command3Click(i);
             if (!self) return;

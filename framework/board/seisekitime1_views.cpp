@@ -73,12 +73,10 @@ void fillResultList(QListWidget* l, const QStringList& rows) {
 
 using namespace detail;
 
-void seisekitime1::Option2Click(int index) {
-    QPointer<seisekitime1> self(this);
-    auto& b = fw::S().board;
+// While a listing is drawn: no run can be started, nor the board left, and the lists wait behind the
+// wait panel.
+void seisekitime1::coverColumns() {
     const int count = int(Command4.size()) - 1;
-    Command17->hide();
-    Picture11->hide();
     Command1->setEnabled(false);
     for (int i = 1; i <= count; ++i) {
         Command4[i]->setEnabled(false);
@@ -86,6 +84,21 @@ void seisekitime1::Option2Click(int index) {
     }
     Picture6->raise();
     Picture6->show();
+}
+
+// The lists of every level but the practice levels.
+void seisekitime1::showLevelLists() {
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i)
+        if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
+}
+
+void seisekitime1::Option2Click(int index) {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    Command17->hide();
+    Picture11->hide();
+    coverColumns();
     plat::doEvents();
     if (!self || b.SuppressOptionRedraw == 1) return;
 
@@ -125,13 +138,7 @@ void seisekitime1::Option1Click(int index) {
     QPointer<seisekitime1> self(this);
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
-    Command1->setEnabled(false);
-    for (int i = 1; i <= count; ++i) {
-        Command4[i]->setEnabled(false);
-        List5[i]->hide();
-    }
-    Picture6->raise();
-    Picture6->show();
+    coverColumns();
     Combo2->hide();
     Picture1->setEnabled(false);
     plat::doEvents();
@@ -165,8 +172,7 @@ void seisekitime1::Option1Click(int index) {
     if (!self) return;
     Command1->setEnabled(true);
     Command9Click();
-    for (int i = 1; i <= count; ++i)
-        if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
+    showLevelLists();
     Picture6->hide();
 }
 
@@ -274,7 +280,6 @@ void seisekitime1::Command7Click() {
 void seisekitime1::Command16Click() {
     graphPage->OwnTimesChosen();
     auto& b = fw::S().board;
-    const int count = int(Command4.size()) - 1;
     b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = 3650;
@@ -282,8 +287,7 @@ void seisekitime1::Command16Click() {
     if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return;
     Picture6->hide();
     Command9Click();
-    for (int i = 1; i <= count; ++i)
-        if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
+    showLevelLists();
     Command1->setEnabled(true);
 }
 
