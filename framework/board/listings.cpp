@@ -149,7 +149,7 @@ private:
     };
 
     const Pupil& pupilOf(int pupil) {
-        if (pupils_.empty()) pupils_.resize(std::size_t(fw::MaxPupil) + 1);
+        if (pupils_.size() <= std::size_t(pupil)) pupils_.resize(std::size_t(pupil) + 1);
         Pupil& p = pupils_[std::size_t(pupil)];
         if (p.known) return p;
         p.known = true;
