@@ -8,6 +8,7 @@
 #include "platform/records.h"
 #include "platform/screens.h"
 
+#include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -42,11 +43,125 @@ int readWindow(Listing kind, ListingScan& out, fw::ResultsFile::Window& w) {
     return err;
 }
 
+// Blanks in front, then the last n characters.
+QString rightIn(const QString& s, qsizetype n) { return s.size() >= n ? s.right(n) : QString(n - s.size(), u' ') + s; }
+
+void twoDigits(QString& s, int v) {
+    s += QChar(u'0' + v / 10 % 10);
+    s += QChar(u'0' + v % 10);
+}
+
+// Builds the rows of one listing. A listing of 20000 records meets the same few pupils and days again
+// and again: what depends only on them is worked out once.
+class RowBuilder {
+public:
+    explicit RowBuilder(const ListingFilter& f) : f_(f) {}
+
+    std::optional<QString> row(const fw::ResultRecord& r) {
+        const int level = r.Level;
+        const int pupil = r.PupilNumber;
+        if (level < 1 || level > f_.levelCount || level > fw::MaxLevel) return std::nullopt;
+        // Numbers the system never writes: such a record belongs to no pupil of the roster.
+        if (pupil < 0 || pupil > fw::MaxPupil) return std::nullopt;
+        switch (f_.kind) {
+        case Listing::Today:
+            if (pupil == 0 || !(std::floor(r.RunDate) == f_.today)) return std::nullopt;
+            break;
+        case Listing::Period:
+            if (pupil == 0 || !(r.RunDate > f_.now - f_.dayWindow)) return std::nullopt;
+            break;
+        case Listing::Own:
+            if (pupil != f_.currentPupil || !(r.RunDate > f_.now - f_.dayWindow)) return std::nullopt;
+            break;
+        }
+        const Pupil& who = pupilOf(pupil);
+        if (!who.listed) return std::nullopt;
+
+        const std::int32_t t = r.ResultSeconds;
+        const QTime time = timeOf(r.RunTimeOfDay);
+        QString out;
+        out.reserve(32);
+        if (f_.kind == Listing::Own) {
+            out += dateText(r.RunDate);
+            out += u' ';
+            out += QString::number(time.hour());
+            out += u':';
+            twoDigits(out, time.minute());
+            out += u':';
+            twoDigits(out, time.second());
+            // A failed run has no time to show: a cross stands in the time's place.
+            out += t < FailedRun ? ListTimeField(t) : QStringLiteral("    ×");
+            return out;
+        }
+        QString when;
+        if (f_.kind == Listing::Today) {
+            twoDigits(when, time.hour());
+            when += u':';
+            twoDigits(when, time.minute());
+        } else {
+            when = dateText(r.RunDate);
+        }
+        if (t >= FailedRun) return ListFailureMark() + when + who.text;
+        const std::int32_t points = ListedPoints(fw::S().criteria.PassTime[std::size_t(level)], t);
+        if (f_.kind == Listing::Period && f_.rankValueKind != 1) {
+            out += ListPointsField(points);
+            out += u' ';
+            out += when;
+            out += who.text;
+            out += ListTimeText(t);
+        } else {
+            out += ListTimeField(t);
+            out += u' ';
+            out += when;
+            out += who.text;
+            out += QString::number(points);
+        }
+        return out;
+    }
+
+private:
+    struct Pupil {
+        bool known = false, listed = false;
+        QString text;   // mark, name, mark
+    };
+
+    const Pupil& pupilOf(int pupil) {
+        if (pupils_.size() <= std::size_t(pupil)) pupils_.resize(std::size_t(pupil) + 1);
+        Pupil& p = pupils_[std::size_t(pupil)];
+        if (p.known) return p;
+        p.known = true;
+        const auto& ro = fw::S().roster;
+        const int grade = ro.SchoolYear - ro.RosterBirthYears[std::size_t(pupil)] - 6;
+        p.listed = fw::GradeInSelectedGroup(grade, f_.gradeFilter).value_or(0) == 1;
+        if (p.listed && f_.kind != Listing::Own) {
+            const QString mark = pupil == f_.currentPupil ? Mine : fw::GradeMark(grade);
+            p.text = mark + ListNameField(ro.RosterNames[std::size_t(pupil)]) + mark;
+        }
+        return p;
+    }
+
+    // The date as the listing shows it: the whole date for the own times, month and day otherwise.
+    QString dateText(double runDate) {
+        if (!plausibleOa(runDate)) return QString();
+        const auto day = std::int64_t(std::floor(runDate));
+        auto it = dates_.constFind(day);
+        if (it != dates_.constEnd()) return *it;
+        const QString text = dateOf(runDate).toString(f_.kind == Listing::Own ? QStringLiteral("yyyy/MM/dd")
+                                                                               : QStringLiteral("MM/dd"));
+        dates_.insert(day, text);
+        return text;
+    }
+
+    const ListingFilter& f_;
+    std::vector<Pupil> pupils_;
+    QHash<std::int64_t, QString> dates_;
+};
+
 }  // namespace
 
 QString ListTimeText(std::int32_t result) { return QString::number(result) + QStringLiteral("秒"); }
-QString ListTimeField(std::int32_t result) { return (QString(6, u' ') + ListTimeText(result)).right(5); }
-QString ListPointsField(std::int32_t points) { return (QString(6, u' ') + QString::number(points)).right(5); }
+QString ListTimeField(std::int32_t result) { return rightIn(ListTimeText(result), 5); }
+QString ListPointsField(std::int32_t points) { return rightIn(QString::number(points), 5); }
 QString ListNameField(const QString& name) {
     return (practice::TrimBlanks(name) + QString(4, QChar(0x3000))).left(5);
 }
@@ -79,46 +194,7 @@ ListingFilter CurrentListingFilter(Listing kind, const QString& gradeFilter, int
     return f;
 }
 
-std::optional<QString> ListingRow(const ListingFilter& f, const fw::ResultRecord& r) {
-    const auto& st = fw::S();
-    const int level = r.Level;
-    const int pupil = r.PupilNumber;
-    if (level < 1 || level > f.levelCount || level > fw::MaxLevel) return std::nullopt;
-    // Numbers the system never writes: such a record belongs to no pupil of the roster.
-    if (pupil < 0 || pupil > fw::MaxPupil) return std::nullopt;
-    switch (f.kind) {
-    case Listing::Today:
-        if (pupil == 0 || !(std::floor(r.RunDate) == f.today)) return std::nullopt;
-        break;
-    case Listing::Period:
-        if (pupil == 0 || !(r.RunDate > f.now - f.dayWindow)) return std::nullopt;
-        break;
-    case Listing::Own:
-        if (pupil != f.currentPupil || !(r.RunDate > f.now - f.dayWindow)) return std::nullopt;
-        break;
-    }
-    const auto& ro = st.roster;
-    const int grade = ro.SchoolYear - ro.RosterBirthYears[std::size_t(pupil)] - 6;
-    if (fw::GradeInSelectedGroup(grade, f.gradeFilter).value_or(0) != 1) return std::nullopt;
-
-    const std::int32_t t = r.ResultSeconds;
-    const QDate date = dateOf(r.RunDate);
-    const QTime time = timeOf(r.RunTimeOfDay);
-    if (f.kind == Listing::Own) {
-        const QString when = date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' + time.toString(QStringLiteral("H:mm:ss"));
-        // A failed run has no time to show: a cross stands in the time's place.
-        return when + (t < FailedRun ? ListTimeField(t) : QStringLiteral("    ×"));
-    }
-    const QString mark = pupil == f.currentPupil ? Mine : fw::GradeMark(grade);
-    const QString who = mark + ListNameField(ro.RosterNames[std::size_t(pupil)]) + mark;
-    const QString when = f.kind == Listing::Today ? time.toString(QStringLiteral("hh:mm"))
-                                                   : date.toString(QStringLiteral("MM/dd"));
-    if (t >= FailedRun) return ListFailureMark() + when + who;
-    const std::int32_t points = ListedPoints(st.criteria.PassTime[std::size_t(level)], t);
-    if (f.kind == Listing::Period && f.rankValueKind != 1)
-        return ListPointsField(points) + u' ' + when + who + ListTimeText(t);
-    return ListTimeField(t) + u' ' + when + who + QString::number(points);
-}
+std::optional<QString> ListingRow(const ListingFilter& f, const fw::ResultRecord& r) { return RowBuilder(f).row(r); }
 
 std::int64_t ListingScanStart(Listing kind, std::int64_t recordCount) {
     const std::int64_t window = kind == Listing::Today ? TodayWindow : LongWindow;
@@ -152,12 +228,13 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
         return out;
     }
     if (opened) opened(out.recordCount);
+    RowBuilder rows(f);
     const char* p = buf.bytes.constData();
     for (std::int64_t no = out.firstRead; out.firstRead > 0 && no <= out.lastRead; ++no, p += fw::ResultRecordSize) {
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && ((no - out.firstRead) % 256 == 0 || no == out.lastRead)) progress(no);
         const fw::ResultRecord r = fw::decodeResultNumbers(p);
-        if (auto row = ListingRow(f, r)) out.rows[std::size_t(r.Level)] << *row;
+        if (auto row = rows.row(r)) out.rows[std::size_t(r.Level)] << *row;
     }
     return out;
 }

@@ -56,7 +56,11 @@ std::int64_t PointsRankKey(int pointsOrder, std::int64_t totalPoints, std::int64
     return 1000000 - 1000 * totalPoints - todayPoints;
 }
 
-QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter, RankRowStyle style) {
+namespace {
+
+// The ranking's rows in ranked order, and the place of each row.
+QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeFilter, RankRowStyle style,
+                     std::vector<int>& places) {
     auto& st = fw::S();
     auto& b = st.board;
     const auto& ro = st.roster;
@@ -107,6 +111,7 @@ QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gra
     };
     const int me = st.pupil.CurrentPupil;
     QStringList rows;
+    places.clear();
     int place = 0;
     for (int r = 1; r <= n; ++r) {
         const int p = b.RankPupilsSorted[std::size_t(r)];
@@ -122,6 +127,7 @@ QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gra
         if (fw::GradeInSelectedGroup(grade, gradeFilter).value_or(0) != 1) continue;
         if (kind != 1 && pointsOrder == 2 && stats.TodayPoints(level, p) == 0) continue;
 
+        places.push_back(place);
         const QString mark = p == me ? Mine : fw::GradeMark(grade);
         const QString end = p == me ? Mine : QStringLiteral("　");
         const QString name = RankNameField(b.RankNames[std::size_t(p)]);
@@ -139,6 +145,26 @@ QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gra
             rows << RankPlaceField(place, style) + mark + name + RankTodayField(stats.TodayPoints(level, p)) + u'/' +
                         RankTotalField(stats.TotalPoints(level, p));
         }
+    }
+    return rows;
+}
+
+}  // namespace
+
+QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter, RankRowStyle style) {
+    std::vector<int> places;
+    return rankRows(level, kind, pointsOrder, gradeFilter, style, places);
+}
+
+QStringList BoardRankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter) {
+    std::vector<int> places;
+    QStringList rows = rankRows(level, kind, pointsOrder, gradeFilter, RankRowStyle::Board, places);
+    // Rows of one place stand together in ranked order; among themselves they go by their text.
+    for (qsizetype from = 0; from < rows.size();) {
+        qsizetype to = from + 1;
+        while (to < rows.size() && places[std::size_t(to)] == places[std::size_t(from)]) ++to;
+        std::sort(rows.begin() + from, rows.begin() + to);
+        from = to;
     }
     return rows;
 }

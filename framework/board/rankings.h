@@ -28,5 +28,8 @@ std::int64_t PointsRankKey(int pointsOrder, std::int64_t totalPoints, std::int64
 // today's points, only those with points today; places are counted over every ranked pupil.
 QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter,
                         RankRowStyle style = RankRowStyle::Board);
+// The same rows as the board's list shows them: in place order (the pupils without a result last),
+// the rows of one place by their text.
+QStringList BoardRankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter);
 
 }  // namespace board

@@ -113,6 +113,11 @@ public:
 
 private:
     void startLevel(int i);
+    void coverColumns();
+    void showLevelLists();
+    void hidePracticeColumn(int i);
+    void createTeacherPanel();
+    void createCoursePanel();
     void createTemplates();
     void createColumns();
     void placeColumns();

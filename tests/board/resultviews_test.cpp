@@ -11,8 +11,15 @@
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,16 @@ QStringList rowsOf(const QListWidget* l) {
     return out;
 }
 
+// The rows from the top down, as the list lays them out on the screen.
+QStringList shownRows(const QListWidget* l) {
+    std::vector<std::pair<int, QString>> rows;
+    for (int i = 0; i < l->count(); ++i) rows.emplace_back(l->visualItemRect(l->item(i)).top(), l->item(i)->text());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto& r : rows) out << r.second;
+    return out;
+}
+
 // Three levels, the third a practice level. 山田 (4th grade, signed in) ran level 1 in 95 seconds today
 // and timed out at level 2; 佐藤 (3rd grade) ran level 1 in 123 seconds today; 鈴木 (5th grade) in 40
 // seconds yesterday. Pass time 60, so 95 s scores 4 points, 123 s 1 and 40 s 6.
@@ -36,31 +53,34 @@ protected:
     tsupport::Installation inst;
     fw::State& st = fw::S();
     board::seisekitime1* b = nullptr;
+    // The class and its runs; a fixture of its own may change them before the board opens.
+    QStringList roster{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                       QStringLiteral("2,2017,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                       QStringLiteral("3,2015,0,0,\"鈴木\",0,\"\",\"\""),
+                       QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")};
+    QList<fw::ResultRecord> runs{tsupport::resultRecord(plat::today(), 1, 1, 95),
+                                 tsupport::resultRecord(plat::today(), 2, 1, 123),
+                                 tsupport::resultRecord(plat::today().addDays(-1), 3, 1, 40),
+                                 tsupport::resultRecord(plat::today(), 1, 2, 99999)};
+    int levels = 3;   // the third a practice level
 
     void SetUp() override {
         inst.writeStandardSetup();
-        inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
-                          QStringLiteral("2,2017,0,0,\"佐藤　花子\",0,\"\",\"\""),
-                          QStringLiteral("3,2015,0,0,\"鈴木\",0,\"\",\"\""),
-                          QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
-        inst.writeCriteria({{60, 120, 30, 3, 1, 0, 0, 7, 1}, {60, 120, 30, 3, 1, 0, 0, 7, 1}, {60, 120, 30, 3, 1, 0, 0, 7, 1}});
-        const QDate today = plat::today();
-        tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(today, 1, 1, 95),
-                                                    tsupport::resultRecord(today, 2, 1, 123),
-                                                    tsupport::resultRecord(today.addDays(-1), 3, 1, 40),
-                                                    tsupport::resultRecord(today, 1, 2, 99999)});
+        inst.writeRoster(roster);
+        inst.writeCriteria(QList<QList<double>>(levels, {60, 120, 30, 3, 1, 0, 0, 7, 1}));
+        tsupport::writeResults(inst.resultsFile(), runs);
         programs::vu::install();
         fw::program().singleInstance = false;
         plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
         fw::LoadStartupData();
         auto& id = st.identity;
-        id.LevelCount = 3;
-        id.LastLevel = 3;
+        id.LevelCount = levels;
+        id.LastLevel = levels;
         id.AllLevelsOpen = 1;
-        id.LevelNames[1] = QStringLiteral("レベル1");
-        id.LevelNames[2] = QStringLiteral("レベル2");
-        id.LevelNames[3] = QStringLiteral("練習");
-        for (int i = 1; i <= 3; ++i) id.LevelKind[i] = 1;
+        for (int i = 1; i <= levels; ++i) {
+            id.LevelNames[i] = i == 3 ? QStringLiteral("練習") : QStringLiteral("レベル%1").arg(i);
+            id.LevelKind[i] = 1;
+        }
         // As sign-in leaves them.
         const auto entries = practice::ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"));
         ASSERT_TRUE(entries.has_value());
@@ -198,6 +218,175 @@ TEST_F(ResultViews, OwnTimesAndTheGradeFilter) {
     click(b->Option2[2]);
     EXPECT_EQ(b->List5[1]->count(), 0);
     EXPECT_EQ(b->List5[2]->count(), 0);
+}
+
+// Each option set is one choice: the chosen button stays chosen when clicked again, the other set
+// keeps its choice, and the view follows every click.
+TEST_F(ResultViews, EachOptionSetIsOneChoice) {
+    enum Click { ViewBest, ViewToday, ViewAll, KindTime, KindPoints, KindOwn, Filter };
+    struct Step {
+        Click click;
+        const char* checked;   // Option1(1..3), then Option2(0..2)
+        QString title;
+    };
+    const QString best = QStringLiteral("ベスト成績"), today = QStringLiteral("本日の成績"),
+                  own = QStringLiteral("個人別ﾀｲﾑ"), total = QStringLiteral("獲得ポイント（今まで順位）"),
+                  todayPts = QStringLiteral("獲得ポイント（今日の順位）");
+    auto checked = [this] {
+        std::string s;
+        for (int i = 1; i <= 3; ++i) s += b->Option1[i]->isChecked() ? '1' : '0';
+        s += ' ';
+        for (int i = 0; i <= 2; ++i) s += b->Option2[i]->isChecked() ? '1' : '0';
+        return s;
+    };
+    ASSERT_EQ(checked(), "100 010");
+    int n = 0;
+    for (const Step& step : {
+             Step{ViewToday, "010 010", todayPts}, Step{KindTime, "010 100", today},
+             Step{KindPoints, "010 010", todayPts}, Step{KindTime, "010 100", today},
+             Step{KindOwn, "010 001", own}, Step{KindOwn, "010 001", own},
+             // A new grade filter with the own times shown draws the points kind, as the options say.
+             Step{Filter, "010 001", todayPts}, Step{KindPoints, "010 010", todayPts},
+             Step{ViewAll, "001 010", QString()}, Step{ViewAll, "001 010", QString()},
+             Step{ViewBest, "100 010", total}, Step{ViewBest, "100 010", total},
+             Step{KindTime, "100 100", best}, Step{KindTime, "100 100", best},
+             Step{ViewToday, "010 100", today}, Step{ViewBest, "100 100", best},
+         }) {
+        ++n;
+        switch (step.click) {
+        case ViewBest: click(b->Option1[1]); break;
+        case ViewToday: click(b->Option1[2]); break;
+        case ViewAll: click(b->Option1[3]); break;
+        case KindTime: click(b->Option2[0]); break;
+        case KindPoints: click(b->Option2[1]); break;
+        case KindOwn: click(b->Option2[2]); break;
+        case Filter:
+            b->Combo1->setFocus();
+            b->Combo1->lineEdit()->setText(QStringLiteral("小４"));
+            QTest::keyClick(b->Combo1->lineEdit(), Qt::Key_Return);
+            break;
+        }
+        EXPECT_EQ(checked(), step.checked) << "step " << n;
+        EXPECT_EQ(b->Label5->text(), step.title) << "step " << n;
+        EXPECT_FALSE(b->Picture6->isVisible()) << "step " << n;
+        EXPECT_GT(b->List5[1]->count(), 0) << "step " << n;
+    }
+}
+
+// A pupil's stray keys on the fresh board neither reach the grade filter nor empty the lists.
+TEST_F(ResultViews, StrayKeysLeaveTheGradeFilterAlone) {
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, b->Combo1);
+    EXPECT_NE(focus, b->Combo1->lineEdit());
+    QTest::keyClicks(focus ? focus : b, QStringLiteral("xy"));
+    QTest::keyClick(focus ? focus : b, Qt::Key_Return);
+    EXPECT_EQ(b->Combo1->currentText(), QStringLiteral("全学年"));
+    EXPECT_EQ(rowsOf(b->List5[1]).size(), 4);
+    EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今まで順位）"));
+    // The form still sees every key first: "1" starts level 1.
+    QTest::keyClick(focus ? focus : b, Qt::Key_1);
+    EXPECT_EQ(st.run.SelectedLevel, 1);
+}
+
+// A class of fourteen, twelve of them with a time at level 1 (two sharing third place): the rows
+// show in place order, those without a time after place 12.
+class BigClass : public ResultViews {
+protected:
+    BigClass() {
+        roster.clear();
+        runs.clear();
+        for (int p = 1; p <= 14; ++p) {
+            roster << QStringLiteral("%1,2016,0,0,\"生徒%2\",0,\"\",\"\"").arg(p).arg(p, 2, 10, QChar(u'0'));
+            if (p <= 12) runs << tsupport::resultRecord(plat::today(), p, 1, p == 4 ? 33 : 30 + p);
+        }
+    }
+};
+
+TEST_F(BigClass, BestTimesInPlaceOrderThenThoseWithoutATime) {
+    click(b->Option2[0]);
+    ASSERT_EQ(b->Label5->text(), QStringLiteral("ベスト成績"));
+    QStringList places;
+    for (const QString& row : shownRows(b->List5[1])) places << row.left(2);
+    EXPECT_EQ(places, (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 3"),
+                                   QStringLiteral(" 5"), QStringLiteral(" 6"), QStringLiteral(" 7"), QStringLiteral(" 8"),
+                                   QStringLiteral(" 9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+                                   QStringLiteral("--"), QStringLiteral("--")}));
+    // Rows of one place by their text, as the list always ordered them.
+    EXPECT_EQ(shownRows(b->List5[1]).mid(2, 2), (QStringList{QStringLiteral(" 3④生徒03　    33 　"),
+                                                             QStringLiteral(" 3④生徒04　    33 　")}));
+    EXPECT_EQ(shownRows(b->List5[1]).mid(12), (QStringList{QStringLiteral("--④生徒13　------ 　"),
+                                                           QStringLiteral("--④生徒14　------ 　")}));
+}
+
+// Places from 100 show their last two digits and still follow place 99.
+class HundredPupils : public ResultViews {
+protected:
+    HundredPupils() {
+        roster.clear();
+        runs.clear();
+        for (int p = 1; p <= 102; ++p) {
+            roster << QStringLiteral("%1,2016,0,0,\"生徒%2\",0,\"\",\"\"").arg(p).arg(p, 3, 10, QChar(u'0'));
+            if (p <= 101) runs << tsupport::resultRecord(plat::today(), p, 1, 10 + p);
+        }
+    }
+};
+
+TEST_F(HundredPupils, PlaceHundredFollowsNinetyNine) {
+    click(b->Option2[0]);
+    const QStringList rows = shownRows(b->List5[1]);
+    ASSERT_EQ(rows.size(), 102);
+    EXPECT_EQ(rows[98].left(2), QStringLiteral("99"));
+    EXPECT_EQ(rows[99].left(2), QStringLiteral("00"));
+    EXPECT_EQ(rows[100].left(2), QStringLiteral("01"));
+    EXPECT_EQ(rows[101].left(2), QStringLiteral("--"));
+    // The points ranking likewise.
+    click(b->Option2[1]);
+    const QStringList points = shownRows(b->List5[1]);
+    ASSERT_EQ(points.size(), 102);
+    for (int r = 1; r < 102; ++r) EXPECT_NE(points[r].left(2), QStringLiteral(" 1")) << r;
+}
+
+// The list draws its rows exactly as a list that measures every row would: rows that all fit share
+// one size, and a row too wide for its column still gets the scroll bar instead of being cut. Five
+// levels make the narrowest columns.
+class FiveLevels : public ResultViews {
+protected:
+    FiveLevels() { levels = 5; }
+    bool drawnAsMeasured(QListWidget* l) {
+        QListWidget ref(b);
+        ref.setGeometry(l->geometry());
+        ref.setFont(l->font());
+        ref.setPalette(l->palette());
+        ref.setAutoFillBackground(true);
+        ref.setFocusPolicy(Qt::NoFocus);
+        ref.addItems(rowsOf(l));
+        ref.show();
+        QApplication::processEvents();
+        ref.verticalScrollBar()->setValue(l->verticalScrollBar()->value());
+        EXPECT_EQ(ref.horizontalScrollBar()->isVisible(), l->horizontalScrollBar()->isVisible());
+        return !l->grab().toImage().isNull() && ref.grab().toImage() == l->grab().toImage();
+    }
+};
+
+TEST_F(FiveLevels, RowsAreDrawnAsIfEveryRowWereMeasured) {
+    // Every kind of row the board shows: rankings, today's results, a period with points first.
+    click(b->Option2[0]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    click(b->Option1[2]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    EXPECT_TRUE(drawnAsMeasured(b->List5[2]));
+    click(b->Option2[1]);
+    click(b->Option1[3]);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+    // A run of 89999 seconds (an edited record) makes the widest row there is; among many rows, so
+    // that the vertical scroll bar takes its room too.
+    QList<fw::ResultRecord> more = runs;
+    for (int i = 0; i < 60; ++i) more << tsupport::resultRecord(plat::today(), 2, 1, 50 + i);
+    more << tsupport::resultRecord(plat::today(), 2, 1, 89999);
+    tsupport::writeResults(inst.resultsFile(), more);
+    click(b->Option1[3]);
+    ASSERT_EQ(b->List5[1]->count(), 64);
+    EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
 }
 
 }  // namespace

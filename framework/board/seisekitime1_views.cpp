@@ -1,0 +1,294 @@
+// The level board's result views: the display kinds, the result views, the grade filter and the
+// period, and the record listings (today's results, a period, the pupil's own times) drawn into the
+// level lists.
+#include "framework/board/boardrules.h"
+#include "framework/board/graphpage.h"
+#include "framework/board/listings.h"
+#include "framework/board/seisekitime1.h"
+#include "framework/board/seisekitime1_parts.h"
+#include "framework/foundation/state.h"
+#include "platform/clock.h"
+#include "platform/screens.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPointer>
+#include <QStyle>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace board {
+namespace {
+
+// Whether every row fits the list's width, scroll bar and item margins allowed for. Then one row's
+// size serves for all (measuring each row's text was most of the time a 20000-row listing took);
+// a row that may not fit keeps the list measuring every row, so that it gets its scroll bar rather
+// than being cut. Summed per character: the list's gothic font is fixed-pitch, without kerning.
+bool rowsFit(const QListWidget* l, const QStringList& rows) {
+    const QFontMetricsF fm(l->font());
+    const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
+                       4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
+    std::array<qreal, 128> ascii{};
+    QHash<char16_t, qreal> wide;
+    for (const QString& row : rows) {
+        qreal w = 0;
+        for (const QChar c : row) {
+            const char16_t u = c.unicode();
+            if (u < 128) {
+                if (ascii[u] == 0) ascii[u] = fm.horizontalAdvance(c) + 1e-9;
+                w += ascii[u];
+            } else if (c.isSurrogate()) {
+                return false;
+            } else {
+                auto it = wide.constFind(u);
+                if (it == wide.constEnd()) it = wide.insert(u, fm.horizontalAdvance(c));
+                w += *it;
+            }
+        }
+        if (w > room) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+// A level's result list. Every listing hands its rows over in the order they are shown (the record
+// listings by their text, the rankings by place), so the list itself does not sort: sorted inserts
+// go one row at a time.
+void setUpResultList(QListWidget* l) {
+    l->setSortingEnabled(false);
+    l->setFocusPolicy(Qt::NoFocus);
+}
+
+void fillResultList(QListWidget* l, const QStringList& rows) {
+    l->setUniformItemSizes(rowsFit(l, rows));
+    l->addItems(rows);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// While a listing is drawn: no run can be started, nor the board left, and the lists wait behind the
+// wait panel.
+void seisekitime1::coverColumns() {
+    const int count = int(Command4.size()) - 1;
+    Command1->setEnabled(false);
+    for (int i = 1; i <= count; ++i) {
+        Command4[i]->setEnabled(false);
+        List5[i]->hide();
+    }
+    Picture6->raise();
+    Picture6->show();
+}
+
+// The lists of every level but the practice levels.
+void seisekitime1::showLevelLists() {
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i)
+        if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
+}
+
+void seisekitime1::Option2Click(int index) {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    Command17->hide();
+    Picture11->hide();
+    coverColumns();
+    plat::doEvents();
+    if (!self || b.SuppressOptionRedraw == 1) return;
+
+    if (index == 0) {
+        Option1[1]->setText(QStringLiteral("BEST表示"));
+        Option1[2]->setText(QStringLiteral("本日のみ"));
+        Option1[3]->setEnabled(true);
+        b.RankValueKind = 1;
+        for (int i = 1; i <= 3; ++i)
+            if (Option1[i]->isChecked()) return Option1Click(i);
+    } else if (index == 1) {
+        Combo2->hide();
+        Option1[1]->setText(QStringLiteral("合計累計"));
+        Option1[2]->setText(QStringLiteral("合計本日"));
+        Option1[3]->setText(QStringLiteral("すべて"));
+        Option1[3]->setEnabled(true);
+        b.RankValueKind = 2;
+        plat::doEvents();
+        if (!self) return;
+        if (Option1[1]->isChecked()) {
+            b.PointsOrder = 1;
+            Option1Click(1);
+        } else if (Option1[3]->isChecked()) {
+            Option1Click(3);
+        } else if (Option1[2]->isChecked()) {
+            b.PointsOrder = 2;
+            Option1Click(2);
+        }
+    } else if (index == 2) {
+        Command17->show();
+        Combo2->hide();
+        Command16Click();
+    }
+}
+
+void seisekitime1::Option1Click(int index) {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    const int count = int(Command4.size()) - 1;
+    coverColumns();
+    Combo2->hide();
+    Picture1->setEnabled(false);
+    plat::doEvents();
+    if (!self) return;
+    if (b.RankValueKind == 0) b.RankValueKind = 1;
+
+    if (b.RankValueKind == 1) {
+        if (index == 1) Command6Click();
+        else if (index == 2) Command5Click();
+        else if (index == 3) Command7Click();
+    } else {
+        if (b.PointsOrder == 0) b.PointsOrder = 1;
+        if (index == 1 || index == 2) {
+            b.PointsOrder = index;
+            Label5->setText(index == 1 ? QStringLiteral("獲得ポイント（今まで順位）")
+                                       : QStringLiteral("獲得ポイント（今日の順位）"));
+            if (index == 1) ProgressBar1->setValue(0);
+            ProgressBar2->setValue(0);
+            ProgressBar2->setMaximum(std::max(1, count));
+            for (int i = 1; i <= count; ++i) {
+                if (index == 1) ProgressBar1->setValue(i);
+                ProgressBar2->setValue(i);
+                Command3Click(i);
+                if (!self) return;
+            }
+        } else if (index == 3) {
+            Command7Click();
+        }
+        Picture1->setEnabled(true);
+    }
+    if (!self) return;
+    Command1->setEnabled(true);
+    Command9Click();
+    showLevelLists();
+    Picture6->hide();
+}
+
+void seisekitime1::Combo1Click() {
+    Option2Click(Option2[0]->isChecked() ? 0 : 1);
+    if (Command4.size() > 1 && Command4[1]->isEnabled()) Command4[1]->setFocus();
+}
+
+void seisekitime1::Combo2Click() {
+    if (!Option1[3]->isChecked()) return;
+    switch (Combo2->currentIndex()) {
+    case 0: SetListPeriodThisWeek(); break;
+    case 1: SetListPeriodSinceLastWeek(); break;
+    case 2: SetListPeriodOneMonth(); break;
+    case 3: SetListPeriodOneYear(); break;
+    case 4: SetListPeriodAll(); break;
+    default: break;
+    }
+}
+
+void seisekitime1::SetListPeriodThisWeek() { fw::S().board.ListPeriod = 1; Option1Click(3); }
+void seisekitime1::SetListPeriodSinceLastWeek() { fw::S().board.ListPeriod = 2; Option1Click(3); }
+void seisekitime1::SetListPeriodOneMonth() { fw::S().board.ListPeriod = 3; Option1Click(3); }
+void seisekitime1::SetListPeriodOneYear() { fw::S().board.ListPeriod = 4; Option1Click(3); }
+void seisekitime1::SetListPeriodAll() { fw::S().board.ListPeriod = 5; Option1Click(3); }
+
+void seisekitime1::回数など表示() {
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i) {
+        Label9[i]->setText(QStringLiteral("今日"));
+        Label10[i]->setText(QStringLiteral("今まで"));
+        List5[i]->clear();
+    }
+}
+
+void seisekitime1::成績リスト色表示() {
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count; ++i) 成績リスト色表示単独(i);
+}
+
+void seisekitime1::成績リスト色表示単独(int level) {
+    if (level < 1 || level >= int(List5.size())) return;
+    const auto& st = fw::S();
+    QListWidget* list = List5[level];
+    if (list->count() == 0) return;
+    // In the time kind only the lists of timed levels hold runs.
+    if (st.board.RankValueKind != 2 && st.identity.LevelKind[level] != 1) return;
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+}
+
+bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow) {
+    QPointer<seisekitime1> self(this);
+    const ListingFilter f = CurrentListingFilter(Listing(kind), Combo1->currentText(), dayWindow);
+    ProgressBar2->setValue(0);
+    const auto opened = [this](std::int64_t n) {
+        const std::int64_t top = std::min<std::int64_t>(n + 1, std::numeric_limits<int>::max() / 2);
+        ProgressBar2->setMaximum(int(top));
+        ProgressBar2->setMaximum(int(std::lround(ProgressBar2->maximum() * 1.1)));
+    };
+    const auto progress = [this](std::int64_t no) {
+        ProgressBar2->setValue(int(std::min<std::int64_t>(no, ProgressBar2->maximum())));
+    };
+    ListingScan scan = ScanListing(f, buttonName, opened, progress);
+    if (!self) return false;
+    const int count = int(Command4.size()) - 1;
+    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) {
+        // The record listings show their rows ordered by text: the fixed-width figures at the start
+        // of a row order it.
+        QStringList& rows = scan.rows[std::size_t(i)];
+        std::sort(rows.begin(), rows.end());
+        fillResultList(List5[i], rows);
+    }
+    return true;
+}
+
+// Today's results of the class.
+void seisekitime1::Command5Click() {
+    auto& b = fw::S().board;
+    Label5->setText(QStringLiteral("本日の成績"));
+    b.ViewMode = 2;
+    回数など表示();
+    if (!runListing(int(Listing::Today), QStringLiteral("Command5"), 0)) return;
+    成績リスト色表示();
+    Picture1->setEnabled(true);
+}
+
+// The results of the chosen period.
+void seisekitime1::Command7Click() {
+    QPointer<seisekitime1> self(this);
+    auto& b = fw::S().board;
+    b.ViewMode = 3;
+    回数など表示();
+    b.RecordDayWindow = RecordDayWindowFor(b.ListPeriod, plat::today());
+    Label5->clear();
+    if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return;
+    plat::doEvents();
+    if (!self) return;
+    成績リスト色表示();
+    Picture1->setEnabled(true);
+    Combo2->show();
+}
+
+// The signed-in pupil's own times.
+void seisekitime1::Command16Click() {
+    graphPage->OwnTimesChosen();
+    auto& b = fw::S().board;
+    b.ViewMode = 3;
+    回数など表示();
+    b.RecordDayWindow = 3650;
+    Label5->setText(QStringLiteral("個人別ﾀｲﾑ"));
+    if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return;
+    Picture6->hide();
+    Command9Click();
+    showLevelLists();
+    Command1->setEnabled(true);
+}
+
+}  // namespace board
