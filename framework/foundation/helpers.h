@@ -11,6 +11,9 @@ QString GradeMark(int grade);
 // 1 or 0 for the filter texts of the board's grade filter; nullopt for any other text.
 std::optional<int> GradeInSelectedGroup(int grade, const QString& filterText);
 int GreatestCommonDivisor(int a, int b);
+// Blanks (U+0020 only) removed at both ends; full-width blanks stay. Roster names keep their padding
+// blanks; every reader trims them like this before showing or comparing a name.
+QString TrimBlanks(const QString& s);
 
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.

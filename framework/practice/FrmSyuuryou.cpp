@@ -1,5 +1,6 @@
 #include "framework/practice/FrmSyuuryou.h"
 
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/run.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
@@ -18,13 +19,6 @@ namespace practice {
 namespace {
 
 constexpr std::int32_t NoTime = 99998;
-
-QString trimBlanks(const QString& s) {
-    int a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 bool inTables(int level, int pupil) { return fw::LevelPupilTable<int>::inRange(level, pupil); }
 
@@ -226,7 +220,7 @@ void FrmSyuuryou::Activate() {
         const bool pass = courseRunning() && levelOk && t < st.criteria.PassTime[level];
         Label18->setText(QStringLiteral("今の成績：%1").arg(t) + (pass ? QStringLiteral("秒  合格") : QStringLiteral("秒")));
     }
-    Label17->setText(trimBlanks(st.pupil.CurrentPupilName));
+    Label17->setText(fw::TrimBlanks(st.pupil.CurrentPupilName));
     Label15->setText(st.identity.ProgramTitle);
     if (levelOk) Label16->setText(st.identity.LevelNames[level]);
 

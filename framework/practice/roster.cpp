@@ -49,13 +49,6 @@ bool NameListFilterKeeps(int g, const QString& f) {
 
 QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
 
-QString TrimBlanks(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ') ++a;
-    while (b > a && s[b - 1] == u' ') --b;
-    return s.mid(a, b - a);
-}
-
 namespace {
 
 // A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits

@@ -1,4 +1,5 @@
-// Grade marks, the grade filter, the greatest common divisor and the rankings' merge sort.
+// Grade marks, the grade filter, the greatest common divisor, the rankings' merge sort and the trimming
+// of roster names.
 #include "framework/foundation/helpers.h"
 
 #include <QString>
@@ -86,6 +87,18 @@ TEST(Helpers, MergeSortOrdersLongRankings) {
             EXPECT_LE(keys[i - 1], keys[i]) << i;
         }
     }
+}
+
+TEST(Helpers, TrimBlanksTakesHalfWidthBlanksOnly) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"  山田 太郎          ", "山田 太郎"},   // inner blank kept
+        {"　佐藤　", "　佐藤　"},                // full-width blanks stay
+        {" \t鈴木\t ", "\t鈴木\t"},
+        {"     ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::TrimBlanks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 }  // namespace
