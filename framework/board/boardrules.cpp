@@ -1,5 +1,6 @@
 #include "framework/board/boardrules.h"
 
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/roster.h"
 #include "platform/text.h"
@@ -118,11 +119,7 @@ double TitlePoints(const QString& title) { return title.size() < 10 ? 24 : 20; }
 
 int UpdateLastLevelCleared() {
     auto& st = fw::S();
-    const int p = st.pupil.CurrentPupil;
-    const int l = levelIndex(st.identity.LastLevel);
-    const bool cleared = st.stats.RecentPoints(l, p) >= st.criteria.ClearPoints[l] &&
-                         st.stats.RecentRuns(l, p) >= st.criteria.ClearRuns[l];
-    st.board.LastLevelCleared = cleared ? 1 : 0;
+    st.board.LastLevelCleared = fw::LevelCleared(st.identity.LastLevel, st.pupil.CurrentPupil) ? 1 : 0;
     return st.board.LastLevelCleared;
 }
 
@@ -149,8 +146,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
     for (int i = 1; i <= count; ++i) {
         const bool practice = IsPracticeName(st.identity.LevelNames[i]);
         if (practice) enabled[i] = 1;
-        const bool cleared = st.stats.RecentRuns(i, p) >= st.criteria.ClearRuns[i] &&
-                             st.stats.RecentPoints(i, p) >= st.criteria.ClearPoints[i];
+        const bool cleared = fw::LevelCleared(i, p);
         const int next = std::min(i + 1, fw::MaxLevel);
         const bool opens = (practice && !chainBroken) || cleared || teacher || finished ||
                            st.criteria.ClearPoints[next] == 9999 || st.identity.AllLevelsOpen == 1;

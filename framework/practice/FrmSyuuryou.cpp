@@ -1,6 +1,7 @@
 #include "framework/practice/FrmSyuuryou.h"
 
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/run.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
@@ -21,14 +22,6 @@ namespace {
 constexpr std::int32_t NoTime = 99998;
 
 bool inTables(int level, int pupil) { return fw::LevelPupilTable<int>::inRange(level, pupil); }
-
-// The pass window's rule for the signed-in pupil at this level.
-bool clearedNow(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
-    const auto& st = fw::S();
-    return st.stats.RecentPoints(level, pupil) >= st.criteria.ClearPoints[level] &&
-           st.stats.RecentRuns(level, pupil) >= st.criteria.ClearRuns[level];
-}
 
 bool overpractised(int level, int pupil) {
     if (!inTables(level, pupil)) return false;
@@ -198,7 +191,7 @@ void FrmSyuuryou::Activate() {
     if (!self) return;
     if (courseRunning()) courseBookkeeping();
 
-    const bool cleared = clearedNow(level, pupil);
+    const bool cleared = fw::LevelCleared(level, pupil);
     const bool lastLevel = level == st.identity.LastLevel;
     if (cleared) {
         Label2->show();
@@ -280,7 +273,7 @@ void FrmSyuuryou::Timer1_Timer() {
     const auto& st = fw::S();
     const int level = st.run.SelectedLevel;
     const int pupil = st.pupil.CurrentPupil;
-    if (overpractised(level, pupil) && clearedNow(level, pupil) && st.course.CourseFinished != 1) {
+    if (overpractised(level, pupil) && fw::LevelCleared(level, pupil) && st.course.CourseFinished != 1) {
         if (level == st.identity.LastLevel) {
             Label2->clear();
             Label2->hide();

@@ -1,0 +1,16 @@
+// The rules of play, read from the statistics and the criteria, apart from any screen: when a level
+// is cleared. Out-of-range levels and pupils meet no rule.
+#pragma once
+#include <cstdint>
+
+namespace fw {
+
+// Level L's clearing thresholds (ClearRuns and ClearPoints) met by these counts.
+bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points);
+// The pupil has cleared level L: the thresholds met within the pass window. The result screen and
+// the level board show this one.
+bool LevelCleared(int level, int pupil);
+// The same thresholds on the all-time counts: whether the level was cleared before a run counts.
+bool LevelClearedAllTime(int level, int pupil);
+
+}  // namespace fw

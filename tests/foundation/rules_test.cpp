@@ -1,0 +1,61 @@
+// The rules of play read from the statistics and the criteria: clearing.
+#include "framework/foundation/rules.h"
+#include "framework/foundation/state.h"
+#include "tests/support/install.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Rules : public ::testing::Test {
+protected:
+    tsupport::TestEnv env;
+    fw::State& st = fw::S();
+
+    // Pass-window and all-time counts of pupil p at level L.
+    void counts(int L, int p, int recentRuns, int recentPoints, int totalRuns, int totalPoints) {
+        st.stats.RecentRuns(L, p) = recentRuns;
+        st.stats.RecentPoints(L, p) = recentPoints;
+        st.stats.TotalRuns(L, p) = totalRuns;
+        st.stats.TotalPoints(L, p) = totalPoints;
+    }
+};
+
+TEST_F(Rules, ClearingNeedsBothThresholdsOnItsOwnCounts) {
+    const struct {
+        int clearRuns, clearPoints, recentRuns, recentPoints, totalRuns, totalPoints;
+        bool cleared, clearedAllTime;
+    } cases[] = {
+        {3, 100, 3, 100, 3, 100, true, true},      // at both thresholds
+        {3, 100, 2, 500, 9, 900, false, true},     // too few runs in the window
+        {3, 100, 9, 99, 9, 900, false, true},      // too few points in the window
+        {3, 100, 0, 0, 3, 99, false, false},
+        {0, 0, 0, 0, 0, 0, true, true},            // no thresholds: cleared without a run
+        {9999, 9999, 50, 9000, 50, 9000, false, false},
+    };
+    for (const auto& c : cases) {
+        st.criteria.ClearRuns[4] = c.clearRuns;
+        st.criteria.ClearPoints[4] = c.clearPoints;
+        counts(4, 7, c.recentRuns, c.recentPoints, c.totalRuns, c.totalPoints);
+        EXPECT_EQ(fw::LevelCleared(4, 7), c.cleared) << c.recentRuns << "/" << c.recentPoints;
+        EXPECT_EQ(fw::LevelClearedAllTime(4, 7), c.clearedAllTime) << c.totalRuns << "/" << c.totalPoints;
+    }
+    st.criteria.ClearRuns[4] = 3;
+    st.criteria.ClearPoints[4] = 100;
+    counts(4, 7, 3, 100, 3, 100);
+    EXPECT_FALSE(fw::LevelCleared(4, 8)) << "another pupil's counts";
+    st.criteria.ClearRuns[5] = 1;
+    EXPECT_FALSE(fw::LevelCleared(5, 7)) << "another level's counts";
+}
+
+TEST_F(Rules, NoLevelOrPupilOutsideTheTablesIsCleared) {
+    // Zero thresholds would clear any level that the tables hold.
+    const struct { int level, pupil; } cases[] = {{0, 1}, {36, 1}, {-1, 1}, {1, -1}, {1, 5001}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(fw::LevelCleared(c.level, c.pupil)) << c.level << "/" << c.pupil;
+        EXPECT_FALSE(fw::LevelClearedAllTime(c.level, c.pupil)) << c.level << "/" << c.pupil;
+    }
+    EXPECT_TRUE(fw::LevelCleared(35, 5000));
+}
+
+}  // namespace
