@@ -123,15 +123,6 @@ int UpdateLastLevelCleared() {
     return st.board.LastLevelCleared;
 }
 
-bool OverPractised(int level, int pupil) {
-    const auto& st = fw::S();
-    const int i = levelIndex(level);
-    const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[i]);
-    const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[i]);
-    return (pointLimit != 0 && st.stats.OverpracticePoints(i, pupil) >= pointLimit) ||
-           (runLimit != 0 && st.stats.OverpracticeRuns(i, pupil) >= runLimit);
-}
-
 Unlock FreeModeUnlock(std::vector<char> enabled) {
     const auto& st = fw::S();
     const int count = std::clamp(st.identity.LevelCount, 0, fw::MaxLevel);
@@ -157,7 +148,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
         if (i >= count) continue;   // the last level is never blocked
         enabled[i + 1] = 1;
         u.cover[i + 1] = Cover::Hidden;
-        const bool blocked = st.board.LastLevelCleared == 0 && !finished && !practice && OverPractised(i, p);
+        const bool blocked = st.board.LastLevelCleared == 0 && !finished && !practice && fw::OverPractised(i, p);
         if (blocked) {
             enabled[i] = 0;
             u.cover[i] = Cover::Blocked;

@@ -49,8 +49,6 @@ struct Unlock {
 // Sets LastLevelCleared for the signed-in pupil and returns it.
 int UpdateLastLevelCleared();
 Unlock FreeModeUnlock(std::vector<char> enabledOnEntry);
-// Over-practice: the pupil has run or scored too much at level i within the window.
-bool OverPractised(int level, int pupil);
 
 // Course panel.
 QString StepListLine(int step);

@@ -1,6 +1,7 @@
 #include "framework/foundation/rules.h"
 
 #include "framework/foundation/state.h"
+#include "platform/text.h"
 
 namespace fw {
 namespace {
@@ -25,6 +26,15 @@ bool LevelClearedAllTime(int level, int pupil) {
     if (!inTables(level, pupil)) return false;
     const auto& s = S().stats;
     return MeetsClearThresholds(level, s.TotalRuns(level, pupil), s.TotalPoints(level, pupil));
+}
+
+bool OverPractised(int level, int pupil) {
+    if (!inTables(level, pupil)) return false;
+    const auto& st = S();
+    const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[level]);
+    const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[level]);
+    return (runLimit != 0 && st.stats.OverpracticeRuns(level, pupil) >= runLimit) ||
+           (pointLimit != 0 && st.stats.OverpracticePoints(level, pupil) >= pointLimit);
 }
 
 }  // namespace fw

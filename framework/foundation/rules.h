@@ -1,5 +1,5 @@
 // The rules of play, read from the statistics and the criteria, apart from any screen: when a level
-// is cleared. Out-of-range levels and pupils meet no rule.
+// is cleared and when it is over-practised. Out-of-range levels and pupils meet no rule.
 #pragma once
 #include <cstdint>
 
@@ -12,5 +12,10 @@ bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points);
 bool LevelCleared(int level, int pupil);
 // The same thresholds on the all-time counts: whether the level was cleared before a run counts.
 bool LevelClearedAllTime(int level, int pupil);
+
+// The pupil has run or scored too much at level L within its over-practice window: the run limit or
+// the point limit reached, a limit of 0 (or an empty cell) being no limit. The board blocks such a
+// level and the result screen withholds its retry, each under further conditions of its own.
+bool OverPractised(int level, int pupil);
 
 }  // namespace fw

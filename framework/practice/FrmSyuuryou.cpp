@@ -9,7 +9,6 @@
 #include "framework/practice/course.h"
 #include "framework/practice/forms.h"
 #include "platform/screens.h"
-#include "platform/text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -22,15 +21,6 @@ namespace {
 constexpr std::int32_t NoTime = 99998;
 
 bool inTables(int level, int pupil) { return fw::LevelPupilTable<int>::inRange(level, pupil); }
-
-bool overpractised(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
-    const auto& st = fw::S();
-    const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[level]);
-    const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[level]);
-    return (runLimit != 0 && st.stats.OverpracticeRuns(level, pupil) >= runLimit) ||
-           (pointLimit != 0 && st.stats.OverpracticePoints(level, pupil) >= pointLimit);
-}
 
 bool courseRunning() {
     const auto& st = fw::S();
@@ -273,7 +263,7 @@ void FrmSyuuryou::Timer1_Timer() {
     const auto& st = fw::S();
     const int level = st.run.SelectedLevel;
     const int pupil = st.pupil.CurrentPupil;
-    if (overpractised(level, pupil) && fw::LevelCleared(level, pupil) && st.course.CourseFinished != 1) {
+    if (fw::OverPractised(level, pupil) && fw::LevelCleared(level, pupil) && st.course.CourseFinished != 1) {
         if (level == st.identity.LastLevel) {
             Label2->clear();
             Label2->hide();

@@ -1,4 +1,4 @@
-// The rules of play read from the statistics and the criteria: clearing.
+// The rules of play read from the statistics and the criteria: clearing and over-practice.
 #include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "tests/support/install.h"
@@ -56,6 +56,31 @@ TEST_F(Rules, NoLevelOrPupilOutsideTheTablesIsCleared) {
         EXPECT_FALSE(fw::LevelClearedAllTime(c.level, c.pupil)) << c.level << "/" << c.pupil;
     }
     EXPECT_TRUE(fw::LevelCleared(35, 5000));
+}
+
+TEST_F(Rules, OverPractisedWhenEitherLimitIsReached) {
+    // The run limit and the point limit, each 0 or empty for none, against the window's counts.
+    const struct { const char* runLimit; const char* pointLimit; int runs, points; bool over; } cases[] = {
+        {"5", "0", 5, 0, true},        {"5", "0", 4, 999, false},
+        {"0", "100", 0, 100, true},    {"0", "100", 99, 99, false},
+        {"5", "100", 4, 100, true},    {"5", "100", 5, 0, true},     {"5", "100", 4, 99, false},
+        {"0", "0", 999, 9999, false},  {"", "", 999, 9999, false},   // no limits: never
+        {"5.0", "", 5, 0, true},       {" 3", "", 2, 0, false},      // the numeric value of the cell
+    };
+    for (const auto& c : cases) {
+        st.criteria.OverpracticeRunLimit[2] = QString::fromUtf8(c.runLimit);
+        st.criteria.OverpracticePointLimit[2] = QString::fromUtf8(c.pointLimit);
+        st.stats.OverpracticeRuns(2, 9) = c.runs;
+        st.stats.OverpracticePoints(2, 9) = c.points;
+        EXPECT_EQ(fw::OverPractised(2, 9), c.over) << c.runLimit << "/" << c.pointLimit << " " << c.runs << "/" << c.points;
+    }
+    // The window counts of another pupil or level do not count here.
+    st.criteria.OverpracticeRunLimit[2] = QStringLiteral("5");
+    st.stats.OverpracticeRuns(2, 9) = 5;
+    EXPECT_FALSE(fw::OverPractised(2, 10));
+    EXPECT_FALSE(fw::OverPractised(3, 9));
+    EXPECT_FALSE(fw::OverPractised(2, 5001));
+    EXPECT_FALSE(fw::OverPractised(36, 9));
 }
 
 }  // namespace
