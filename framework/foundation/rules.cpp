@@ -37,4 +37,12 @@ bool OverPractised(int level, int pupil) {
            (pointLimit != 0 && st.stats.OverpracticePoints(level, pupil) >= pointLimit);
 }
 
+RetryOffer RetryAfterRun(int level, int pupil) {
+    const auto& st = S();
+    if (!OverPractised(level, pupil) || !LevelCleared(level, pupil) || st.course.CourseFinished == 1)
+        return RetryOffer::Offered;
+    if (level == st.identity.LastLevel) return RetryOffer::OfferedAtLastLevel;
+    return st.board.LastLevelCleared == 0 ? RetryOffer::NextLevelAdvised : RetryOffer::Offered;
+}
+
 }  // namespace fw

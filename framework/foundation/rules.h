@@ -1,5 +1,6 @@
 // The rules of play, read from the statistics and the criteria, apart from any screen: when a level
-// is cleared and when it is over-practised. Out-of-range levels and pupils meet no rule.
+// is cleared, when it is over-practised, and whether the same level may be run again after a run.
+// Out-of-range levels and pupils meet no rule.
 #pragma once
 #include <cstdint>
 
@@ -17,5 +18,16 @@ bool LevelClearedAllTime(int level, int pupil);
 // the point limit reached, a limit of 0 (or an empty cell) being no limit. The board blocks such a
 // level and the result screen withholds its retry, each under further conditions of its own.
 bool OverPractised(int level, int pupil);
+
+// What the result screen offers once its buttons appear.
+enum class RetryOffer {
+    Offered,            // "もう一度"
+    OfferedAtLastLevel, // "もう一度", and the level's "このレベルクリア" line is emptied and hidden
+    NextLevelAdvised,   // no "もう一度"; the line says "次のレベルへ進みましょう"
+};
+// After a run at level L: a level both over-practised and cleared is not run again while the
+// program's last level is not cleared (LastLevelCleared as the board last set it), unless the pupil
+// has finished the course; the last level itself may always be run again.
+RetryOffer RetryAfterRun(int level, int pupil);
 
 }  // namespace fw

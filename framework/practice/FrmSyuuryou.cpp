@@ -261,22 +261,20 @@ void FrmSyuuryou::Timer1_Timer() {
     Command4->setFocus();
 
     const auto& st = fw::S();
-    const int level = st.run.SelectedLevel;
-    const int pupil = st.pupil.CurrentPupil;
-    if (fw::OverPractised(level, pupil) && fw::LevelCleared(level, pupil) && st.course.CourseFinished != 1) {
-        if (level == st.identity.LastLevel) {
-            Label2->clear();
-            Label2->hide();
-            Command5->show();
-        } else if (st.board.LastLevelCleared == 0) {
-            // Enough of this level: the way on is the next one.
-            Label2->setText(QStringLiteral("次のレベルへ進みましょう"));
-            Label2->show();
-        } else {
-            Command5->show();
-        }
-    } else {
+    switch (fw::RetryAfterRun(st.run.SelectedLevel, st.pupil.CurrentPupil)) {
+    case fw::RetryOffer::NextLevelAdvised:
+        // Enough of this level: the way on is the next one.
+        Label2->setText(QStringLiteral("次のレベルへ進みましょう"));
+        Label2->show();
+        break;
+    case fw::RetryOffer::OfferedAtLastLevel:
+        Label2->clear();
+        Label2->hide();
         Command5->show();
+        break;
+    case fw::RetryOffer::Offered:
+        Command5->show();
+        break;
     }
 }
 

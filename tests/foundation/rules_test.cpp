@@ -1,4 +1,5 @@
-// The rules of play read from the statistics and the criteria: clearing and over-practice.
+// The rules of play read from the statistics and the criteria: clearing, over-practice and the retry
+// offered after a run.
 #include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "tests/support/install.h"
@@ -81,6 +82,44 @@ TEST_F(Rules, OverPractisedWhenEitherLimitIsReached) {
     EXPECT_FALSE(fw::OverPractised(3, 9));
     EXPECT_FALSE(fw::OverPractised(2, 5001));
     EXPECT_FALSE(fw::OverPractised(36, 9));
+}
+
+TEST_F(Rules, RetryIsWithheldOnlyFromAnOverPractisedClearedLevelBeforeTheLastIsCleared) {
+    using fw::RetryOffer;
+    // Levels 1..3, the last level 3; pupil 6. Each level needs 2 runs and 20 points in the window to
+    // be cleared, and 4 runs in the over-practice window are too many.
+    st.identity.LastLevel = 3;
+    for (int L = 1; L <= 3; ++L) {
+        st.criteria.ClearRuns[L] = 2;
+        st.criteria.ClearPoints[L] = 20;
+        st.criteria.OverpracticeRunLimit[L] = QStringLiteral("4");
+    }
+    const struct {
+        int level; bool over, cleared; int lastLevelCleared, courseFinished; RetryOffer offer;
+    } cases[] = {
+        {1, true, true, 0, 0, RetryOffer::NextLevelAdvised},
+        {1, true, true, 1, 0, RetryOffer::Offered},             // the last level is cleared: no block
+        {1, true, true, 0, 1, RetryOffer::Offered},             // the course is finished
+        {1, false, true, 0, 0, RetryOffer::Offered},
+        {1, true, false, 0, 0, RetryOffer::Offered},            // not cleared: practise on
+        {3, true, true, 0, 0, RetryOffer::OfferedAtLastLevel},
+        {3, true, true, 1, 0, RetryOffer::OfferedAtLastLevel},
+        {3, true, true, 0, 1, RetryOffer::Offered},
+        {3, false, true, 0, 0, RetryOffer::Offered},
+    };
+    for (const auto& c : cases) {
+        auto& s = st.stats;
+        s.OverpracticeRuns(c.level, 6) = c.over ? 4 : 3;
+        s.RecentRuns(c.level, 6) = 2;
+        s.RecentPoints(c.level, 6) = c.cleared ? 20 : 19;
+        st.board.LastLevelCleared = c.lastLevelCleared;
+        st.course.CourseFinished = c.courseFinished;
+        EXPECT_EQ(fw::RetryAfterRun(c.level, 6), c.offer)
+            << c.level << " over " << c.over << " cleared " << c.cleared << " last " << c.lastLevelCleared
+            << " course " << c.courseFinished;
+    }
+    EXPECT_EQ(fw::RetryAfterRun(0, 6), RetryOffer::Offered);
+    EXPECT_EQ(fw::RetryAfterRun(1, -1), RetryOffer::Offered);
 }
 
 }  // namespace
