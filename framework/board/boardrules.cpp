@@ -36,8 +36,6 @@ double ColumnLeft(double margin, double width, int level, int pos, double formWi
     return x < 0 ? formWidth : x;
 }
 
-bool IsPracticeName(const QString& name) { return name.contains(u'練'); }
-
 bool IsTeacherName(const QString& name) { return practice::TrimBlanks(name) == QStringLiteral("師匠"); }
 
 QString TargetsText(int level) {

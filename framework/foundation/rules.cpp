@@ -45,4 +45,10 @@ RetryOffer RetryAfterRun(int level, int pupil) {
     return st.board.LastLevelCleared == 0 ? RetryOffer::NextLevelAdvised : RetryOffer::Offered;
 }
 
+bool IsPracticeName(const QString& levelName) { return levelName.contains(u'練'); }
+
+bool IsPracticeLevel(int level) {
+    return level >= 0 && level <= MaxLevel && IsPracticeName(S().identity.LevelNames[level]);
+}
+
 }  // namespace fw

@@ -1,7 +1,8 @@
 // The rules of play, read from the statistics and the criteria, apart from any screen: when a level
-// is cleared, when it is over-practised, and whether the same level may be run again after a run.
-// Out-of-range levels and pupils meet no rule.
+// is cleared, when it is over-practised, whether the same level may be run again after a run, and
+// which levels are practice levels. Out-of-range levels and pupils meet no rule.
 #pragma once
+#include <QString>
 #include <cstdint>
 
 namespace fw {
@@ -29,5 +30,10 @@ enum class RetryOffer {
 // program's last level is not cleared (LastLevelCleared as the board last set it), unless the pupil
 // has finished the course; the last level itself may always be run again.
 RetryOffer RetryAfterRun(int level, int pupil);
+
+// A practice level: its name contains "練". It is always open on the board, never blocked, and its
+// runs are not recorded.
+bool IsPracticeName(const QString& levelName);
+bool IsPracticeLevel(int level);
 
 }  // namespace fw

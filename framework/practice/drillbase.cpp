@@ -1,6 +1,7 @@
 #include "framework/practice/drillbase.h"
 
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
@@ -126,7 +127,7 @@ bool DrillForm::busy() { return runOver() || fw::S().run.Judging == 1; }
 bool DrillForm::timedLevel() { return levelInRange() && fw::S().identity.LevelKind[levelNow()] != 0; }
 
 bool DrillForm::practiceLevel() {
-    return levelInRange() && fw::S().identity.LevelNames[levelNow()].contains(u'練');
+    return fw::IsPracticeLevel(levelNow());
 }
 
 int DrillForm::elapsedSecondsNow() {

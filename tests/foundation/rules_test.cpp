@@ -1,5 +1,5 @@
 // The rules of play read from the statistics and the criteria: clearing, over-practice and the retry
-// offered after a run.
+// offered after a run, practice levels.
 #include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "tests/support/install.h"
@@ -120,6 +120,22 @@ TEST_F(Rules, RetryIsWithheldOnlyFromAnOverPractisedClearedLevelBeforeTheLastIsC
     }
     EXPECT_EQ(fw::RetryAfterRun(0, 6), RetryOffer::Offered);
     EXPECT_EQ(fw::RetryAfterRun(1, -1), RetryOffer::Offered);
+}
+
+TEST_F(Rules, PracticeLevelsByTheirName) {
+    const struct { const char* name; bool practice; } cases[] = {
+        {"レベル２練習", true}, {"練", true}, {"0012練習問題abcd", true},
+        {"レベル２－１", false}, {"", false}, {"れんしゅう", false},
+    };
+    for (const auto& c : cases) {
+        st.identity.LevelNames[5] = QString::fromUtf8(c.name);
+        EXPECT_EQ(fw::IsPracticeName(QString::fromUtf8(c.name)), c.practice) << c.name;
+        EXPECT_EQ(fw::IsPracticeLevel(5), c.practice) << c.name;
+    }
+    st.identity.LevelNames[0] = QStringLiteral("練習");
+    EXPECT_TRUE(fw::IsPracticeLevel(0));
+    EXPECT_FALSE(fw::IsPracticeLevel(-1));
+    EXPECT_FALSE(fw::IsPracticeLevel(36));
 }
 
 }  // namespace
