@@ -121,7 +121,7 @@ std::optional<QString> ListingRow(const ListingFilter& f, const fw::ResultRecord
         break;
     }
     const auto& ro = st.roster;
-    const int grade = ro.SchoolYear - ro.RosterBirthYears[std::size_t(pupil)] - 6;
+    const int grade = fw::SchoolGrade(ro.SchoolYear, ro.RosterBirthYears[std::size_t(pupil)]);
     if (fw::GradeInSelectedGroup(grade, f.gradeFilter).value_or(0) != 1) return std::nullopt;
 
     const std::int32_t t = r.ResultSeconds;

@@ -1,11 +1,21 @@
 // Small routines shared by several screens.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace fw {
+
+// The school year: the calendar year, one less in the months before the start month.
+int SchoolYearFor(const QDate& today, int startMonth);
+// A pupil's school grade as sign-in and the board's lists reckon it: grade 1 from the start month
+// of the year in which the pupil turns seven.
+int SchoolGrade(int schoolYear, int birthYear);
+// The other-pupils list and the record editor reckon one year more before the start month: there
+// the grade is two below what the calendar year gives, one below sign-in's.
+int GradeOneLowerBeforeStartMonth(const QDate& today, int startMonth, int birthYear);
 
 QString GradeMark(int grade);
 // 1 or 0 for the filter texts of the board's grade filter; nullopt for any other text.

@@ -11,9 +11,9 @@
 
 namespace practice {
 
-// The school year: the calendar year, one less before the start month.
-int SchoolYearFor(const QDate& today, int startMonth);
-inline int SchoolGrade(int schoolYear, int birthYear) { return schoolYear - birthYear - 6; }
+// The sign-in code's names for the shared school-year and grade rule.
+using fw::SchoolYearFor;
+using fw::SchoolGrade;
 
 // "幼３", "小１".."小６", "中１".."中３", "高１"; nullopt where the grade has no label.
 std::optional<QString> GradeLabel(int grade);
