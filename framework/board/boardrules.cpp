@@ -1,8 +1,8 @@
 #include "framework/board/boardrules.h"
 
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/roster.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -36,7 +36,7 @@ double ColumnLeft(double margin, double width, int level, int pos, double formWi
     return x < 0 ? formWidth : x;
 }
 
-bool IsTeacherName(const QString& name) { return practice::TrimBlanks(name) == QStringLiteral("師匠"); }
+bool IsTeacherName(const QString& name) { return fw::TrimBlanks(name) == QStringLiteral("師匠"); }
 
 QString TargetsText(int level) {
     const auto& c = fw::S().criteria;
@@ -80,7 +80,7 @@ QString StartCaption(int level) {
     const int n = int(plat::Val(holder.mid(6, 4)));
     if (n != 0) {
         if (holder.left(5) == st.settings.SiteCode && n > 0 && n <= fw::MaxPupil)
-            return QStringLiteral("(&%1)by%2").arg(level).arg(practice::TrimBlanks(st.roster.RosterNames[n]));
+            return QStringLiteral("(&%1)by%2").arg(level).arg(fw::TrimBlanks(st.roster.RosterNames[n]));
         return QStringLiteral("(&%1)by他塾生").arg(level);
     }
     return QStringLiteral("ｽﾀｰﾄ(&%1)").arg(level);
@@ -96,7 +96,7 @@ NameCaption LevelNameCaption(int level) {
     c.small = true;
     c.caption = name.mid(4, std::max<qsizetype>(0, name.size() - 8)) + u'_' + QString::number(i % 2 == 1 ? 1 : 2);
     const QString ownerName = owner > 0 && owner <= fw::MaxPupil ? st.roster.RosterNames[owner] : QString();
-    c.tooltip = practice::TrimBlanks(ownerName) + name.mid(4);
+    c.tooltip = fw::TrimBlanks(ownerName) + name.mid(4);
     return c;
 }
 
