@@ -1,6 +1,7 @@
 #include "drills/mixed/mixedmainfrm.h"
 
 #include "drills/mixed/forms.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -33,14 +34,6 @@ constexpr double PanelPoints = 60;
 constexpr int PanelNumberHeight = 1500, PanelNumeratorTop = 150, PanelBarTop = 1700,
               PanelDenominatorTop = 1850;
 constexpr int PanelBarLeft = 4620, PanelLeft = 4800, PanelNumberWidth = 1800;
-
-// Names keep their padding in the roster; only half-width blanks are trimmed for display.
-QString trimBlanks(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 }  // namespace
 
@@ -202,7 +195,7 @@ void MainFrm::初期設定() {
     else sText2->setText(QString::number(int(std::floor(r.TimeLimitSeconds + 0.5))));
     sText1->setText(QString::number(r.SelectedLevel));
     sLabel2->setText(st.identity.ProgramTitle);
-    sText8->setText(trimBlanks(st.pupil.CurrentPupilName));
+    sText8->setText(fw::TrimBlanks(st.pupil.CurrentPupilName));
     r.ProblemsPerRun = 10;
     レベル別設定();
 }

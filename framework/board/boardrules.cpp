@@ -1,7 +1,8 @@
 #include "framework/board/boardrules.h"
 
+#include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/roster.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -35,9 +36,7 @@ double ColumnLeft(double margin, double width, int level, int pos, double formWi
     return x < 0 ? formWidth : x;
 }
 
-bool IsPracticeName(const QString& name) { return name.contains(u'練'); }
-
-bool IsTeacherName(const QString& name) { return practice::TrimBlanks(name) == QStringLiteral("師匠"); }
+bool IsTeacherName(const QString& name) { return fw::TrimBlanks(name) == QStringLiteral("師匠"); }
 
 QString TargetsText(int level) {
     const auto& c = fw::S().criteria;
@@ -81,7 +80,7 @@ QString StartCaption(int level) {
     const int n = int(plat::Val(holder.mid(6, 4)));
     if (n != 0) {
         if (holder.left(5) == st.settings.SiteCode && n > 0 && n <= fw::MaxPupil)
-            return QStringLiteral("(&%1)by%2").arg(level).arg(practice::TrimBlanks(st.roster.RosterNames[n]));
+            return QStringLiteral("(&%1)by%2").arg(level).arg(fw::TrimBlanks(st.roster.RosterNames[n]));
         return QStringLiteral("(&%1)by他塾生").arg(level);
     }
     return QStringLiteral("ｽﾀｰﾄ(&%1)").arg(level);
@@ -97,7 +96,7 @@ NameCaption LevelNameCaption(int level) {
     c.small = true;
     c.caption = name.mid(4, std::max<qsizetype>(0, name.size() - 8)) + u'_' + QString::number(i % 2 == 1 ? 1 : 2);
     const QString ownerName = owner > 0 && owner <= fw::MaxPupil ? st.roster.RosterNames[owner] : QString();
-    c.tooltip = practice::TrimBlanks(ownerName) + name.mid(4);
+    c.tooltip = fw::TrimBlanks(ownerName) + name.mid(4);
     return c;
 }
 
@@ -118,21 +117,8 @@ double TitlePoints(const QString& title) { return title.size() < 10 ? 24 : 20; }
 
 int UpdateLastLevelCleared() {
     auto& st = fw::S();
-    const int p = st.pupil.CurrentPupil;
-    const int l = levelIndex(st.identity.LastLevel);
-    const bool cleared = st.stats.RecentPoints(l, p) >= st.criteria.ClearPoints[l] &&
-                         st.stats.RecentRuns(l, p) >= st.criteria.ClearRuns[l];
-    st.board.LastLevelCleared = cleared ? 1 : 0;
+    st.board.LastLevelCleared = fw::LevelCleared(st.identity.LastLevel, st.pupil.CurrentPupil) ? 1 : 0;
     return st.board.LastLevelCleared;
-}
-
-bool OverPractised(int level, int pupil) {
-    const auto& st = fw::S();
-    const int i = levelIndex(level);
-    const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[i]);
-    const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[i]);
-    return (pointLimit != 0 && st.stats.OverpracticePoints(i, pupil) >= pointLimit) ||
-           (runLimit != 0 && st.stats.OverpracticeRuns(i, pupil) >= runLimit);
 }
 
 Unlock FreeModeUnlock(std::vector<char> enabled) {
@@ -149,8 +135,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
     for (int i = 1; i <= count; ++i) {
         const bool practice = IsPracticeName(st.identity.LevelNames[i]);
         if (practice) enabled[i] = 1;
-        const bool cleared = st.stats.RecentRuns(i, p) >= st.criteria.ClearRuns[i] &&
-                             st.stats.RecentPoints(i, p) >= st.criteria.ClearPoints[i];
+        const bool cleared = fw::LevelCleared(i, p);
         const int next = std::min(i + 1, fw::MaxLevel);
         const bool opens = (practice && !chainBroken) || cleared || teacher || finished ||
                            st.criteria.ClearPoints[next] == 9999 || st.identity.AllLevelsOpen == 1;
@@ -161,7 +146,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
         if (i >= count) continue;   // the last level is never blocked
         enabled[i + 1] = 1;
         u.cover[i + 1] = Cover::Hidden;
-        const bool blocked = st.board.LastLevelCleared == 0 && !finished && !practice && OverPractised(i, p);
+        const bool blocked = st.board.LastLevelCleared == 0 && !finished && !practice && fw::OverPractised(i, p);
         if (blocked) {
             enabled[i] = 0;
             u.cover[i] = Cover::Blocked;

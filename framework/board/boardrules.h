@@ -1,6 +1,8 @@
 // The level board's rules, kept apart from its widgets: column geometry, the texts of a level's
 // column, the keys, the unlocking of levels with the over-practice block, and the course panel's rules.
 #pragma once
+#include "framework/foundation/rules.h"
+
 #include <QChar>
 #include <QString>
 #include <vector>
@@ -15,7 +17,7 @@ int ScrollMaximum(int levelCount);
 // The left of level i's column when the board is paged to position pos.
 double ColumnLeft(double margin, double width, int level, int pos, double formWidth);
 
-bool IsPracticeName(const QString& levelName);   // the name contains "練"
+using fw::IsPracticeName;                         // the name contains "練"
 bool IsTeacherName(const QString& pupilName);    // "師匠" with blanks removed at both ends
 
 // Captions of a level's column for the signed-in pupil.
@@ -49,8 +51,6 @@ struct Unlock {
 // Sets LastLevelCleared for the signed-in pupil and returns it.
 int UpdateLastLevelCleared();
 Unlock FreeModeUnlock(std::vector<char> enabledOnEntry);
-// Over-practice: the pupil has run or scored too much at level i within the window.
-bool OverPractised(int level, int pupil);
 
 // Course panel.
 QString StepListLine(int step);

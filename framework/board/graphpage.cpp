@@ -286,7 +286,7 @@ bool GraphPage::Command19Click() {
     in.heading = st.roster.RosterNames[std::size_t(p)];
     const QString levelName = level < int(board_->Label3.size()) ? board_->Label3[std::size_t(level)]->text() : QString();
     in.title = st.identity.ProgramTitle + u' ' + levelName;
-    const int grade = st.roster.SchoolYear - st.roster.RosterBirthYears[std::size_t(p)] - 6;
+    const int grade = fw::SchoolGrade(st.roster.SchoolYear, st.roster.RosterBirthYears[std::size_t(p)]);
     in.plotted = fw::GradeInSelectedGroup(grade, board_->Combo1->currentText()).value_or(0) == 1;
     in.now = plat::oaToday() + plat::oaTimeOfDay();
     in.dayWindow = GraphDayWindow;

@@ -131,7 +131,7 @@ private:
         if (p.known) return p;
         p.known = true;
         const auto& ro = fw::S().roster;
-        const int grade = ro.SchoolYear - ro.RosterBirthYears[std::size_t(pupil)] - 6;
+        const int grade = fw::SchoolGrade(ro.SchoolYear, ro.RosterBirthYears[std::size_t(pupil)]);
         p.listed = fw::GradeInSelectedGroup(grade, f_.gradeFilter).value_or(0) == 1;
         if (p.listed && f_.kind != Listing::Own) {
             const QString mark = pupil == f_.currentPupil ? Mine : fw::GradeMark(grade);

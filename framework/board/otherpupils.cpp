@@ -1,17 +1,12 @@
 #include "framework/board/otherpupils.h"
 
+#include "framework/foundation/helpers.h"
 #include "framework/practice/roster.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/text.h"
 
 namespace board {
-
-int OtherPupilsGrade(const QDate& today, int startMonth, int birthYear) {
-    const bool early = today.month() < startMonth;
-    const int schoolYear = today.year() - (early ? 1 : 0);
-    return schoolYear - birthYear - 6 - (early ? 1 : 0);
-}
 
 QStringList TakeOtherPupils(const std::vector<fw::RosterEntry>& entries, const QDate& today, int startMonth) {
     auto& ro = fw::S().roster;
@@ -24,7 +19,7 @@ QStringList TakeOtherPupils(const std::vector<fw::RosterEntry>& entries, const Q
         ro.RosterNames[at] = name;
         ro.RosterBirthYears[at] = e.BirthYear;
         // A grade without a label keeps whatever label the table held.
-        if (auto label = practice::GradeLabel(OtherPupilsGrade(today, startMonth, e.BirthYear)))
+        if (auto label = practice::GradeLabel(fw::GradeOneLowerBeforeStartMonth(today, startMonth, e.BirthYear)))
             ro.RosterGradeLabels[at] = *label;
         if (e.PupilStatus == 0)
             rows << ro.RosterGradeLabels[at] + QStringLiteral(" /  ") + name + u'/' + QString::number(e.PupilNumber);

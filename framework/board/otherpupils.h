@@ -11,9 +11,6 @@
 
 namespace board {
 
-// The grade the list labels: school year - birth year - 6, one less again before the start month.
-int OtherPupilsGrade(const QDate& today, int startMonth, int birthYear);
-
 // Takes the roster entries into the roster tables (the trimmed name, the birth year, the grade label
 // where the grade has one; the last entry into the line buffer) and returns the list's rows,
 // "小４ /  山田/12", for the entries of status 0 in the roster's order.

@@ -123,7 +123,7 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
                                        : firstFigure(p) == firstFigure(before);
             if (!tie) place = r;
         }
-        const int grade = ro.SchoolYear - ro.RosterBirthYears[std::size_t(p)] - 6;
+        const int grade = fw::SchoolGrade(ro.SchoolYear, ro.RosterBirthYears[std::size_t(p)]);
         if (fw::GradeInSelectedGroup(grade, gradeFilter).value_or(0) != 1) continue;
         if (kind != 1 && pointsOrder == 2 && stats.TodayPoints(level, p) == 0) continue;
 

@@ -4,6 +4,23 @@
 
 namespace fw {
 
+QString TrimBlanks(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ') ++a;
+    while (b > a && s[b - 1] == u' ') --b;
+    return s.mid(a, b - a);
+}
+
+int SchoolYearFor(const QDate& today, int startMonth) {
+    return today.month() < startMonth ? today.year() - 1 : today.year();
+}
+
+int SchoolGrade(int schoolYear, int birthYear) { return schoolYear - birthYear - 6; }
+
+int GradeOneLowerBeforeStartMonth(const QDate& today, int startMonth, int birthYear) {
+    return SchoolGrade(SchoolYearFor(today, startMonth), birthYear) - (today.month() < startMonth ? 1 : 0);
+}
+
 QString GradeMark(int grade) {
     static const char16_t* marks[] = {u"①", u"②", u"③", u"④", u"⑤", u"⑥", u"Ⅰ", u"Ⅱ", u"Ⅲ"};
     if (grade >= 1 && grade <= 9) return QString::fromUtf16(marks[grade - 1]);

@@ -1,5 +1,6 @@
 // Small routines shared by several screens.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -7,10 +8,22 @@
 
 namespace fw {
 
+// The school year: the calendar year, one less in the months before the start month.
+int SchoolYearFor(const QDate& today, int startMonth);
+// A pupil's school grade as sign-in and the board's lists reckon it: grade 1 from the start month
+// of the year in which the pupil turns seven.
+int SchoolGrade(int schoolYear, int birthYear);
+// The other-pupils list and the record editor reckon one year more before the start month: there
+// the grade is two below what the calendar year gives, one below sign-in's.
+int GradeOneLowerBeforeStartMonth(const QDate& today, int startMonth, int birthYear);
+
 QString GradeMark(int grade);
 // 1 or 0 for the filter texts of the board's grade filter; nullopt for any other text.
 std::optional<int> GradeInSelectedGroup(int grade, const QString& filterText);
 int GreatestCommonDivisor(int a, int b);
+// Blanks (U+0020 only) removed at both ends; full-width blanks stay. Roster names keep their padding
+// blanks; every reader trims them like this before showing or comparing a name.
+QString TrimBlanks(const QString& s);
 
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.

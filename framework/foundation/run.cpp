@@ -1,5 +1,6 @@
 #include "framework/foundation/run.h"
 
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "platform/clock.h"
@@ -12,10 +13,6 @@ namespace fw {
 namespace {
 
 DrillSurface* drill() { return plat::loaded<DrillSurface>(QStringLiteral("MainFrm")); }
-
-bool isPracticeLevel(int level) {
-    return level >= 0 && level <= MaxLevel && S().identity.LevelNames[level].contains(QStringLiteral("練"));
-}
 
 }  // namespace
 
@@ -46,7 +43,7 @@ void FinishRun() {
     plat::doEvents();
 
     const int level = r.SelectedLevel;
-    if (isPracticeLevel(level)) {
+    if (IsPracticeLevel(level)) {
         plat::showForm(QStringLiteral("BASEFRM"));
         plat::unloadForm(QStringLiteral("MainFrm"));
         plat::showForm(QStringLiteral("seisekitime1"));

@@ -1,6 +1,7 @@
 #include "framework/foundation/statistics.h"
 
 #include "framework/foundation/results.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -173,13 +174,6 @@ void ComputeResultStatistics() {
     }
 }
 
-bool LevelCleared(int level, int pupil) {
-    if (!inLevelRange(level) || pupil < 0 || pupil > MaxPupil) return false;
-    const auto& st = S();
-    return st.stats.RecentRuns(level, pupil) >= st.criteria.ClearRuns[level] &&
-           st.stats.RecentPoints(level, pupil) >= st.criteria.ClearPoints[level];
-}
-
 void EvaluateAndRecordResult(int level) {
     auto& st = S();
     auto& s = st.stats;
@@ -189,11 +183,7 @@ void EvaluateAndRecordResult(int level) {
     const std::int32_t result = st.run.ResultTime;
 
     // Taken before this run counts: the all-time counts of the last rebuild.
-    s.LevelClearedBefore = inLevelRange(sel) && pupil >= 0 && pupil <= MaxPupil &&
-                                   s.TotalRuns(sel, pupil) >= st.criteria.ClearRuns[sel] &&
-                                   s.TotalPoints(sel, pupil) >= st.criteria.ClearPoints[sel]
-                               ? 1
-                               : 0;
+    s.LevelClearedBefore = LevelClearedAllTime(sel, pupil) ? 1 : 0;
 
     // Row 0 and column 0 hold no best time.
     if (inLevelRange(level) && pupil >= 1 && pupil <= MaxPupil && rc.BestTimes(level, pupil) > result) {

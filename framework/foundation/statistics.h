@@ -1,5 +1,5 @@
-// Statistics, the points rule and the clearing rule. Nothing is stored: all is recomputed from the
-// results file.
+// Statistics and the points rule. Nothing is stored: all is recomputed from the results file. The
+// rules read from the statistics (clearing and the others) are in rules.h.
 #pragma once
 #include <cstdint>
 
@@ -15,8 +15,5 @@ std::int32_t ApplyPointFactor(float factor, std::int32_t points);
 
 void ComputeResultStatistics();
 void EvaluateAndRecordResult(int level);
-
-// A pupil has cleared level L on pass-window counts.
-bool LevelCleared(int level, int pupil);
 
 }  // namespace fw

@@ -1,5 +1,7 @@
 #include "framework/practice/FrmSyuuryou.h"
 
+#include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/run.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
@@ -7,7 +9,6 @@
 #include "framework/practice/course.h"
 #include "framework/practice/forms.h"
 #include "platform/screens.h"
-#include "platform/text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,31 +20,7 @@ namespace {
 
 constexpr std::int32_t NoTime = 99998;
 
-QString trimBlanks(const QString& s) {
-    int a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
-
 bool inTables(int level, int pupil) { return fw::LevelPupilTable<int>::inRange(level, pupil); }
-
-// The pass window's rule for the signed-in pupil at this level.
-bool clearedNow(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
-    const auto& st = fw::S();
-    return st.stats.RecentPoints(level, pupil) >= st.criteria.ClearPoints[level] &&
-           st.stats.RecentRuns(level, pupil) >= st.criteria.ClearRuns[level];
-}
-
-bool overpractised(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
-    const auto& st = fw::S();
-    const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[level]);
-    const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[level]);
-    return (runLimit != 0 && st.stats.OverpracticeRuns(level, pupil) >= runLimit) ||
-           (pointLimit != 0 && st.stats.OverpracticePoints(level, pupil) >= pointLimit);
-}
 
 bool courseRunning() {
     const auto& st = fw::S();
@@ -204,7 +181,7 @@ void FrmSyuuryou::Activate() {
     if (!self) return;
     if (courseRunning()) courseBookkeeping();
 
-    const bool cleared = clearedNow(level, pupil);
+    const bool cleared = fw::LevelCleared(level, pupil);
     const bool lastLevel = level == st.identity.LastLevel;
     if (cleared) {
         Label2->show();
@@ -226,7 +203,7 @@ void FrmSyuuryou::Activate() {
         const bool pass = courseRunning() && levelOk && t < st.criteria.PassTime[level];
         Label18->setText(QStringLiteral("今の成績：%1").arg(t) + (pass ? QStringLiteral("秒  合格") : QStringLiteral("秒")));
     }
-    Label17->setText(trimBlanks(st.pupil.CurrentPupilName));
+    Label17->setText(fw::TrimBlanks(st.pupil.CurrentPupilName));
     Label15->setText(st.identity.ProgramTitle);
     if (levelOk) Label16->setText(st.identity.LevelNames[level]);
 
@@ -284,22 +261,20 @@ void FrmSyuuryou::Timer1_Timer() {
     Command4->setFocus();
 
     const auto& st = fw::S();
-    const int level = st.run.SelectedLevel;
-    const int pupil = st.pupil.CurrentPupil;
-    if (overpractised(level, pupil) && clearedNow(level, pupil) && st.course.CourseFinished != 1) {
-        if (level == st.identity.LastLevel) {
-            Label2->clear();
-            Label2->hide();
-            Command5->show();
-        } else if (st.board.LastLevelCleared == 0) {
-            // Enough of this level: the way on is the next one.
-            Label2->setText(QStringLiteral("次のレベルへ進みましょう"));
-            Label2->show();
-        } else {
-            Command5->show();
-        }
-    } else {
+    switch (fw::RetryAfterRun(st.run.SelectedLevel, st.pupil.CurrentPupil)) {
+    case fw::RetryOffer::NextLevelAdvised:
+        // Enough of this level: the way on is the next one.
+        Label2->setText(QStringLiteral("次のレベルへ進みましょう"));
+        Label2->show();
+        break;
+    case fw::RetryOffer::OfferedAtLastLevel:
+        Label2->clear();
+        Label2->hide();
         Command5->show();
+        break;
+    case fw::RetryOffer::Offered:
+        Command5->show();
+        break;
     }
 }
 

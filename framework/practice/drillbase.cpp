@@ -1,5 +1,7 @@
 #include "framework/practice/drillbase.h"
 
+#include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
@@ -12,14 +14,6 @@
 namespace practice {
 
 namespace {
-
-// Names keep their padding blanks in the roster; only half-width blanks are trimmed for display.
-QString trimBlanks(const QString& s) {
-    int a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 int levelNow() { return fw::S().run.SelectedLevel; }
 bool levelInRange() { return levelNow() >= 0 && levelNow() <= fw::MaxLevel; }
@@ -133,7 +127,7 @@ bool DrillForm::busy() { return runOver() || fw::S().run.Judging == 1; }
 bool DrillForm::timedLevel() { return levelInRange() && fw::S().identity.LevelKind[levelNow()] != 0; }
 
 bool DrillForm::practiceLevel() {
-    return levelInRange() && fw::S().identity.LevelNames[levelNow()].contains(u'練');
+    return fw::IsPracticeLevel(levelNow());
 }
 
 int DrillForm::elapsedSecondsNow() {
@@ -217,7 +211,7 @@ void DrillForm::fillStatusStrip() {
         sLabel2->setText(st.identity.ProgramTitle);
         setFont(sLabel2, st.identity.ProgramTitle.size() > 9 ? 14 : 16.8, true);
     }
-    if (sLabel7) sLabel7->setText(trimBlanks(st.pupil.CurrentPupilName));
+    if (sLabel7) sLabel7->setText(fw::TrimBlanks(st.pupil.CurrentPupilName));
     if (sLabel8 && levelInRange()) sLabel8->setText(st.identity.LevelNames[lv]);
     std::int32_t todayThisLevel = 0, todayAll = 0;
     if (fw::LevelPupilTable<int>::inRange(lv, pupil)) todayThisLevel = st.stats.TodayRuns(lv, pupil);

@@ -8,10 +8,6 @@
 
 namespace practice {
 
-int SchoolYearFor(const QDate& today, int startMonth) {
-    return today.month() < startMonth ? today.year() - 1 : today.year();
-}
-
 std::optional<QString> GradeLabel(int g) {
     static const char* labels[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
     if (g < 0 || g > 10) return std::nullopt;
@@ -48,13 +44,6 @@ bool NameListFilterKeeps(int g, const QString& f) {
 }
 
 QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
-
-QString TrimBlanks(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ') ++a;
-    while (b > a && s[b - 1] == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The class roster "新名簿.txt", school grades and the rows of the sign-in name list. No widgets here.
 #pragma once
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
 
 #include <QDate>
@@ -10,9 +11,9 @@
 
 namespace practice {
 
-// The school year: the calendar year, one less before the start month.
-int SchoolYearFor(const QDate& today, int startMonth);
-inline int SchoolGrade(int schoolYear, int birthYear) { return schoolYear - birthYear - 6; }
+// The sign-in code's names for the shared school-year and grade rule.
+using fw::SchoolYearFor;
+using fw::SchoolGrade;
 
 // "幼３", "小１".."小６", "中１".."中３", "高１"; nullopt where the grade has no label.
 std::optional<QString> GradeLabel(int grade);
@@ -27,8 +28,8 @@ QStringList GradeFilterTexts();
 
 // Cut or padded with blanks on the right to 20 characters.
 QString Fit20(const QString& s);
-// Blanks (U+0020 only) removed at both ends; full-width blanks stay.
-QString TrimBlanks(const QString& s);
+// The sign-in code's name for the shared blank trimming.
+using fw::TrimBlanks;
 
 // Reads the roster item by item. An entry whose pupil number is not a whole number in 0..5000, or
 // whose other numbers are not numbers, is passed over: it cannot index the pupil tables. nullopt when

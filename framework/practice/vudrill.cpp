@@ -1,6 +1,5 @@
 #include "framework/practice/vudrill.h"
 
-#include "framework/foundation/helpers.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/forms.h"
@@ -10,7 +9,7 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <cmath>
+#include <algorithm>
 
 namespace vu {
 
@@ -20,15 +19,12 @@ constexpr std::uint32_t FormColour = 0xFFFFE0;
 constexpr std::uint32_t BoxColour = 0x00C000;     // Label2(0)
 constexpr std::uint32_t PanelColour = 0xC0FFFF;
 constexpr std::uint32_t Red = 0x0000FF;
-constexpr std::int64_t Largest16 = 32767;
 
 // Boxes form a stair: step k stands further right, its denominator further down and its numerator
 // further up than step k - 1.
 constexpr int BoxWidth = 1700, BoxHeight = 1350;
 constexpr int BoxLeft = 4300, BoxStepX = 2300, BoxStepY = 700;
 constexpr int DenTop = 5000, NumTop = 3350;
-
-int floorInt(double x) { return int(std::floor(x)); }
 
 }  // namespace
 
@@ -171,7 +167,7 @@ bool MainFrm::KeyPress(QChar ch) {
         return true;
     }
     for (int k = 1; k <= 6; ++k) Line1[k]->setVisible(k <= CurrentBox);
-    if (ch.unicode() >= u'/' && ch.unicode() <= u'9') {
+    if (boxTakes(ch)) {
         Label3->hide();
         box->setText(box->text() + ch);
     } else if (ch == u' ') {
@@ -217,13 +213,17 @@ void MainFrm::問題作成表示() {
     showProblem(ProblemDenominator, ProblemNumerator);
 }
 
+void MainFrm::takeProblem(const Problem& p) {
+    ProblemDenominator = p.denominator;
+    ProblemNumerator = p.numerator;
+    ProblemGcd = p.gcd;
+    ReducedDenominator = p.reducedDenominator;
+    ReducedNumerator = p.reducedNumerator;
+}
+
 void MainFrm::showProblem(int d, int n) {
-    const int g = fw::GreatestCommonDivisor(n, d);
-    ProblemDenominator = d;
-    ProblemNumerator = n;
-    ProblemGcd = g;
-    ReducedDenominator = g ? d / g : d;
-    ReducedNumerator = g ? n / g : n;
+    takeProblem(problemOf(d, n));
+    const int g = ProblemGcd;
     PreviousDenominator = d;
     qLabel1->setText(QString::number(d));
     qLabel2->setText(QString::number(n));
@@ -270,31 +270,7 @@ void MainFrm::Command1_Click() {
     plat::setBackColor(lblBunsuuIn[1], BoxColour);
 }
 
-void MainFrm::Command2_Click() {
-    const int level = fw::S().run.SelectedLevel;
-    int d = 0, n = 0, g = 0;
-    do {
-        const double r1 = plat::rnd();
-        const double r2 = plat::rnd();
-        if (level == 3) {
-            d = floorInt(40 * r1 + 10);
-            n = floorInt((d - 11) * r2 + 10);
-        } else if (level == 2) {
-            d = floorInt(20 * r1 + 4);
-            n = floorInt((d - 3) * r2 + 2);
-        } else {
-            // Level 1; vu offers no other level, and a level without a table must not loop forever.
-            d = floorInt(10 * r1 + 4);
-            n = floorInt((d - 3) * r2 + 2);
-        }
-        g = fw::GreatestCommonDivisor(n, d);
-    } while (g <= 1);
-    ProblemDenominator = d;
-    ProblemNumerator = n;
-    ProblemGcd = g;
-    ReducedDenominator = d / g;
-    ReducedNumerator = n / g;
-}
+void MainFrm::Command2_Click() { takeProblem(drawProblem(fw::S().run.SelectedLevel)); }
 
 void MainFrm::Commandkakunin_Click() {
     Commandkakunin2->hide();
@@ -305,15 +281,6 @@ void MainFrm::Commandkakunin_Click() {
 }
 
 // ---- typing and judging --------------------------------------------------------------------------
-
-std::int64_t MainFrm::boxValue(const QString& text) {
-    std::int64_t v = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9') break;
-        if (v < 1'000'000'000'000LL) v = v * 10 + (c.unicode() - u'0');
-    }
-    return v;
-}
 
 void MainFrm::setBoxActive(int box, bool active) {
     QLabel* l = lblBunsuuIn[box];
@@ -333,10 +300,7 @@ void MainFrm::openNextBox() {
 }
 
 void MainFrm::checkDenominator(std::int64_t v) {
-    // A value beyond the 16-bit range can be no step of a fraction below 50.
-    const bool wrong = v > Largest16 || v < ReducedDenominator || CurrentDenominator % v != 0 ||
-                       v % ReducedDenominator != 0;
-    if (wrong) {
+    if (!denominatorFits(v, CurrentDenominator, ReducedDenominator)) {
         Picture1->show();
         fw::S().run.JudgeResult = 2;
         QPointer<MainFrm> self(this);
@@ -353,25 +317,20 @@ void MainFrm::judgePair() {
     r.Judging = 1;
     const std::int64_t d = boxValue(lblBunsuuIn[CurrentBox - 1]->text());
     const std::int64_t n = boxValue(lblBunsuuIn[CurrentBox]->text());
-    if (d == ReducedDenominator && n == ReducedNumerator) {
+    const PairVerdict v = vu::judgePair(d, n, ReducedDenominator, ReducedNumerator, CurrentBox);
+    if (v == PairVerdict::Correct) {
         r.JudgeResult = 1;
     } else {
-        bool reducible = false;
-        if (d <= Largest16 && n <= Largest16 && d > 0 && n > 0) {
-            const int h = fw::GreatestCommonDivisor(int(d), int(n));
-            reducible = h > 0 && d % h == 0 && n % h == 0 && d / h == ReducedDenominator &&
-                        n / h == ReducedNumerator;
-        }
-        if (reducible && CurrentBox < 6) {
+        if (v == PairVerdict::ReduceFurther) {
             fw::PlayWarningSound();
-            Label3->setText(CurrentBox == 2 ? QStringLiteral("まだまだできる") : QStringLiteral("ラストチャンス"));
+            Label3->setText(pairWarning(v, CurrentBox));
             Label3->show();
             openNextBox();
             r.Judging = 0;
             return;
         }
-        if (reducible) {
-            Label3->setText(QStringLiteral("もっと短く終わらせなさい！！"));
+        if (v == PairVerdict::TooManySteps) {
+            Label3->setText(pairWarning(v, CurrentBox));
             Label3->show();
         }
         Picture1->show();

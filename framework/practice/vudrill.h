@@ -1,7 +1,8 @@
 // The reduce-fractions drill of vu: a fraction to reduce in up to three steps, each typed as a new
-// denominator and numerator beside it.
+// denominator and numerator beside it. Its problems and judging are in vuproblem.h.
 #pragma once
 #include "framework/practice/drillbase.h"
+#include "framework/practice/vuproblem.h"
 
 #include <QPushButton>
 #include <array>
@@ -41,9 +42,6 @@ public:
     void Command1_Click();        // 初期化: clear the boxes
     void Command2_Click();        // 問題作成: the generator
     void Commandkakunin_Click();  // 確認: after a wrong answer
-
-    // The value of a box: its leading digits, 0 when none; saturates far above any answer.
-    static std::int64_t boxValue(const QString& text);
 
     // ---- controls ------------------------------------------------------------------------------
     QLabel* Label1 = nullptr;             // "vuしなさい"
@@ -86,6 +84,7 @@ protected:
 
 private:
     bool refused_ = false;   // the level could not be started
+    void takeProblem(const Problem& p);
     void placeStrikeLine(int k, QLabel* target, int heightForSlant);
     void setBoxActive(int box, bool active);
     void openNextBox();

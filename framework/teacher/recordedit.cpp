@@ -31,8 +31,6 @@ QString PupilTables::gradeLabelOf(int pupil) const {
 }
 
 bool LoadPupilTables(PupilTables& t, const QString& rosterPath, const QDate& today, int startMonth) {
-    const int y = practice::SchoolYearFor(today, startMonth);
-    const int c = today.month() < startMonth ? -1 : 0;
     t.comboEntries.clear();
     const auto entries = practice::ReadRoster(rosterPath);
     if (!entries) return false;
@@ -43,7 +41,7 @@ bool LoadPupilTables(PupilTables& t, const QString& rosterPath, const QDate& tod
         t.PupilBirthYears[n] = e.BirthYear;
         t.PupilStatuses[n] = e.PupilStatus;
         t.comboEntries << PupilFieldText(n, t);
-        if (auto label = practice::GradeLabel(y - e.BirthYear - 6 + c)) t.PupilGradeLabels[n] = *label;
+        if (auto label = practice::GradeLabel(fw::GradeOneLowerBeforeStartMonth(today, startMonth, e.BirthYear))) t.PupilGradeLabels[n] = *label;
     }
     return true;
 }

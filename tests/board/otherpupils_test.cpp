@@ -1,5 +1,6 @@
 // The other-pupils list of the graph screen, read from the roster.
 #include "framework/board/otherpupils.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
@@ -22,7 +23,7 @@ TEST(OtherPupils, GradeIsOneLowerBeforeTheSchoolYearStarts) {
     for (const Case& c : {Case{QDate(2026, 3, 10), 2016, 2},    // sign-in counts 3 in March
                           Case{QDate(2026, 4, 1), 2016, 4},
                           Case{QDate(2026, 12, 1), 2010, 10}})
-        EXPECT_EQ(board::OtherPupilsGrade(c.today, 4, c.birth), c.grade) << c.today.toString().toStdString();
+        EXPECT_EQ(fw::GradeOneLowerBeforeStartMonth(c.today, 4, c.birth), c.grade) << c.today.toString().toStdString();
 }
 
 TEST(OtherPupils, RowsTablesAndLabelsKeptForGradesWithoutOne) {

@@ -1,10 +1,27 @@
-// Grade marks, the grade filter, the greatest common divisor and the rankings' merge sort.
+// School grades, grade marks, the grade filter, the greatest common divisor, the rankings' merge sort and the trimming
+// of roster names.
 #include "framework/foundation/helpers.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(Helpers, SchoolGradeAndTheYearMoreOffBeforeTheStartMonth) {
+    // A pupil born in 2010: sign-in's grade, and the other-pupils list's and record editor's grade.
+    const struct { QDate today; int startMonth, signIn, oneLower; } cases[] = {
+        {QDate(2017, 3, 31), 4, 0, -1},  {QDate(2017, 4, 1), 4, 1, 1},     // the day the school year turns
+        {QDate(2018, 3, 31), 4, 1, 0},   {QDate(2017, 12, 31), 4, 1, 1},
+        {QDate(2018, 1, 1), 4, 1, 0},    // a new calendar year, the same school year
+        {QDate(2017, 1, 1), 1, 1, 1},    // the school year starts in January: never early
+        {QDate(2017, 12, 31), 13, 0, -1}, {QDate(2017, 6, 1), 0, 1, 1},   // settings out of 1..12
+    };
+    for (const auto& c : cases) {
+        const QString at = c.today.toString(Qt::ISODate) + QStringLiteral(" start %1").arg(c.startMonth);
+        EXPECT_EQ(fw::SchoolGrade(fw::SchoolYearFor(c.today, c.startMonth), 2010), c.signIn) << qPrintable(at);
+        EXPECT_EQ(fw::GradeOneLowerBeforeStartMonth(c.today, c.startMonth, 2010), c.oneLower) << qPrintable(at);
+    }
+}
 
 TEST(Helpers, GradeMark) {
     const struct { int grade; const char* mark; } cases[] = {
@@ -86,6 +103,18 @@ TEST(Helpers, MergeSortOrdersLongRankings) {
             EXPECT_LE(keys[i - 1], keys[i]) << i;
         }
     }
+}
+
+TEST(Helpers, TrimBlanksTakesHalfWidthBlanksOnly) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"  山田 太郎          ", "山田 太郎"},   // inner blank kept
+        {"　佐藤　", "　佐藤　"},                // full-width blanks stay
+        {" \t鈴木\t ", "\t鈴木\t"},
+        {"     ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::TrimBlanks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 }  // namespace

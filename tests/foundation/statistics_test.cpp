@@ -1,5 +1,6 @@
 // Points, the per-pupil statistics and their windows, clearing, and the evaluation after a run.
 #include "framework/foundation/results.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "tests/support/install.h"

@@ -166,8 +166,8 @@ TEST_F(Drill, BoxValuesAreTheirLeadingDigits) {
     const struct { const char* text; std::int64_t value; } cases[] = {
         {"12/", 12}, {"/", 0}, {"", 0}, {"007", 7}, {"3/4", 3}, {"/5", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(vu::MainFrm::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
-    EXPECT_GT(vu::MainFrm::boxValue(QStringLiteral("123456789012345678901234567890")), 32767);
+    for (const auto& c : cases) EXPECT_EQ(vu::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_GT(vu::boxValue(QStringLiteral("123456789012345678901234567890")), 32767);
 }
 
 TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {

@@ -1,0 +1,39 @@
+// The rules of play, read from the statistics and the criteria, apart from any screen: when a level
+// is cleared, when it is over-practised, whether the same level may be run again after a run, and
+// which levels are practice levels. Out-of-range levels and pupils meet no rule.
+#pragma once
+#include <QString>
+#include <cstdint>
+
+namespace fw {
+
+// Level L's clearing thresholds (ClearRuns and ClearPoints) met by these counts.
+bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points);
+// The pupil has cleared level L: the thresholds met within the pass window. The result screen and
+// the level board show this one.
+bool LevelCleared(int level, int pupil);
+// The same thresholds on the all-time counts: whether the level was cleared before a run counts.
+bool LevelClearedAllTime(int level, int pupil);
+
+// The pupil has run or scored too much at level L within its over-practice window: the run limit or
+// the point limit reached, a limit of 0 (or an empty cell) being no limit. The board blocks such a
+// level and the result screen withholds its retry, each under further conditions of its own.
+bool OverPractised(int level, int pupil);
+
+// What the result screen offers once its buttons appear.
+enum class RetryOffer {
+    Offered,            // "もう一度"
+    OfferedAtLastLevel, // "もう一度", and the level's "このレベルクリア" line is emptied and hidden
+    NextLevelAdvised,   // no "もう一度"; the line says "次のレベルへ進みましょう"
+};
+// After a run at level L: a level both over-practised and cleared is not run again while the
+// program's last level is not cleared (LastLevelCleared as the board last set it), unless the pupil
+// has finished the course; the last level itself may always be run again.
+RetryOffer RetryAfterRun(int level, int pupil);
+
+// A practice level: its name contains "練". It is always open on the board, never blocked, and its
+// runs are not recorded.
+bool IsPracticeName(const QString& levelName);
+bool IsPracticeLevel(int level);
+
+}  // namespace fw
