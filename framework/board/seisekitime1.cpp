@@ -6,6 +6,7 @@
 #include "framework/board/keyfile.h"
 #include "framework/board/listings.h"
 #include "framework/board/rankings.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/run.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -548,8 +549,7 @@ void seisekitime1::Activate() {
     Command8->setVisible(IsTeacherName(pupilName));
     graphPage->ShowPrintButtonFor(pupilName);
 
-    Label17->setText(QStringLiteral("起動後%1分").arg(
-        MinutesSinceSignIn(plat::secondsSinceMidnight(), st.pupil.PupilStartTimer)));
+    Label17->setText(QStringLiteral("起動後%1分").arg(fw::MinutesSinceSignIn()));
 
     st.board.BoardReady = 0;
     sizeTo(Picture2, plat::DesignWidth, twips(Picture2).height());

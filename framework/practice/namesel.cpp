@@ -349,8 +349,8 @@ void namesel::Command14Click() {
         return;
     }
     auto& st = fw::S();
-    const QTime now = plat::clock().now().time();
-    st.pupil.PupilStartTimer = int(std::nearbyint(now.msecsSinceStartOfDay() / 1000.0));
+    // Read as every "since sign-in" figure reads the clock, so that the two never disagree by a second.
+    st.pupil.PupilStartTimer = plat::secondsSinceMidnight();
     const int p = std::clamp(int(plat::Val(Label2->text())), 0, fw::MaxPupil);
     st.pupil.CurrentPupil = p;
     st.pupil.CurrentPupilName = st.roster.RosterNames[p];

@@ -1,8 +1,10 @@
 // The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
+#include "framework/board/seisekitime1.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/namesel.h"
 #include "framework/practice/roster.h"
+#include "framework/practice/vudrill.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/system.h"
@@ -90,6 +92,49 @@ TEST_F(SignIn, PupilSignsInByEveryKeyAndDoubleClick) {
         EXPECT_EQ(p.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
         EXPECT_EQ(p.CurrentPupilGrade, QStringLiteral("小４"));
         EXPECT_EQ(p.PupilStartTimer, 10 * 3600);
+    }
+}
+
+// The minutes since sign-in on the board and on the drill's status strip, with the sign-in a fraction
+// of a second either side of a whole second, and across midnight.
+TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
+    struct Case {
+        QTime signIn;
+        int drillAfterMs;     // the drill starts this long after the sign-in
+        const char* drill;
+    };
+    const Case cases[] = {
+        {QTime(10, 0, 0, 600), 0, "0"},
+        {QTime(10, 0, 0, 400), 0, "0"},
+        {QTime(10, 0, 0, 600), 299'500, "5"},
+        {QTime(10, 0, 0, 400), 299'500, "4"},
+        {QTime(23, 59, 30, 600), 270'000, "4"},   // the drill starts after midnight
+        {QTime(23, 59, 59, 600), 600, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signIn.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString());
+        plat::unloadAllForms();
+        plat::doEvents();
+        env.clock.t = QDateTime(QDate(2026, 6, 15), c.signIn);
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Return);
+        plat::doEvents();
+        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Label17->text(), QStringLiteral("起動後0分"));
+
+        env.clock.advanceMs(c.drillAfterMs);
+        QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key_1);
+        plat::doEvents();
+        auto* d = plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm"));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
+        // The strip's own ten-second clock reads the same way.
+        d->sTimer2_Timer();
+        EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
     }
 }
 
