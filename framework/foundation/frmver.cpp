@@ -31,7 +31,8 @@ QLabel* centredLabel(QWidget* parent, const QString& name, int top, int height, 
 }  // namespace
 
 frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed dialog: a title bar and nothing on it to shrink, enlarge or close the box; O.K. closes it.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     plat::setBackColor(this, 0xC0C000);
     setFixedSize(6000 / TwipsPerPixel, 3900 / TwipsPerPixel);

@@ -1,5 +1,6 @@
 // The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
 #include "framework/board/seisekitime1.h"
+#include "framework/foundation/startforms.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/namesel.h"
@@ -12,6 +13,7 @@
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
 
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,42 @@ TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
         d->sTimer2_Timer();
         EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
     }
+}
+
+TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    Qt::WindowFlags flags;
+    QSize size, least, most;
+    bool open = false;
+    std::function<void()> look = [&] {
+        plat::Form* box = plat::loadedForm(QStringLiteral("frmver"));
+        auto* v = static_cast<fw::frmver*>(box);
+        if (!v || !v->isVisible() || v->Label2->text().isEmpty()) {   // not up yet
+            QTimer::singleShot(0, look);
+            return;
+        }
+        open = true;
+        flags = box->windowFlags();
+        size = box->size();
+        least = box->minimumSize();
+        most = box->maximumSize();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, look);
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
+                                  Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags.testFlag(button)) << std::hex << int(button);
+    EXPECT_EQ(least, size);
+    EXPECT_EQ(most, size);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("frmver")), nullptr);
 }
 
 TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
