@@ -145,6 +145,7 @@ TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
     ASSERT_NE(f, nullptr);
     Qt::WindowFlags flags;
     QSize size, least, most;
+    QString title;
     bool open = false;
     std::function<void()> look = [&] {
         plat::Form* box = plat::loadedForm(QStringLiteral("frmver"));
@@ -155,6 +156,7 @@ TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
         }
         open = true;
         flags = box->windowFlags();
+        if (auto* t = box->findChild<QLabel*>(QStringLiteral("TitleBar"))) title = t->isVisible() ? t->text() : QString();
         size = box->size();
         least = box->minimumSize();
         most = box->maximumSize();
@@ -165,8 +167,9 @@ TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
     EXPECT_TRUE(open);
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
-    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    // No frame of the window manager's, which would carry its own buttons; the box shows its title.
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
                                   Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
                                   Qt::WindowContextHelpButtonHint})
