@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t FormColour = 0xFFFFFF;
 constexpr std::uint32_t BandColour = 0x80FF80;
+constexpr std::uint32_t PassLineColour = 0xC0FFC0;
 constexpr std::uint32_t CursorColour = 0x80FFFF;
 constexpr std::uint32_t HintColour = 0x00FFFF;
 constexpr std::uint32_t PanelColour = 0x8080FF;
@@ -74,6 +75,11 @@ MainFrm::MainFrm() {
     strip(QStringLiteral("sLabel5"), QStringLiteral("タイム"), 11400, 1000, 12, false, rightAl);
     sText2 = strip(QStringLiteral("sText2"), QString(), 12400, 1000, 16, true, Qt::AlignCenter);
     buildTimeBar(this, practice::TimeBarLeft, practice::TimeBarTop);
+    // The pass-line mark's usual light green is this band's own colour: a paler green with a dark
+    // edge stands out from both the band and the white bar.
+    sShape4->fillColor = PassLineColour;
+    sShape4->borderColor = 0x008000;
+    sShape4->borderWidth = 1;
 
     // ---- problem and answer ----------------------------------------------------------------------
     Label11 = label(QStringLiteral("Label11"), QStringLiteral("移動、決定=ｽﾍﾟｰｽ　　戻す=\"↓\""), 600, 1550,
