@@ -417,15 +417,12 @@ void MainFrm::sCommand1_Click() {
     QPointer<MainFrm> self(this);
     plat::doEvents();
     if (!self) return;
-    if (practiceLevel()) {
-        // Nothing is recorded; the pupil goes back to the board, as from the other drills.
-        plat::showForm(QStringLiteral("BASEFRM"));
-        plat::doEvents();
-        plat::unloadForm(QStringLiteral("MainFrm"));
-        plat::showForm(QStringLiteral("seisekitime1"));
+    // Nothing is recorded on a practice level or one without a time limit; the pupil goes back to
+    // the board, as from the other drills.
+    if (practiceLevel() || !timedLevel()) {
+        fw::LeaveRunUnrecorded();
         return;
     }
-    if (!timedLevel()) return;
     // The elapsed seconds are the result, after a time-out too; the result screen tells a time-out by
     // TimeUp.
     r.ResultTime = r.ElapsedSeconds;

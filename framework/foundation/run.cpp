@@ -46,14 +46,12 @@ void FinishRun() {
     plat::doEvents();
 
     const int level = r.SelectedLevel;
-    if (isPracticeLevel(level)) {
-        plat::showForm(QStringLiteral("BASEFRM"));
-        plat::unloadForm(QStringLiteral("MainFrm"));
-        plat::showForm(QStringLiteral("seisekitime1"));
-        plat::doEvents();
+    // Not recorded: a practice level, or a level without a time limit. The pupil goes on from the
+    // board rather than staying on the cover.
+    if (isPracticeLevel(level) || level < 0 || level > MaxLevel || st.identity.LevelKind[level] != 1) {
+        LeaveRunUnrecorded();
         return;
     }
-    if (level < 0 || level > MaxLevel || st.identity.LevelKind[level] != 1) return;
 
     if (DrillSurface* d = drill()) d->stopRunClock();
     r.TimeUp = timeUp;
@@ -62,6 +60,13 @@ void FinishRun() {
     plat::showForm(QStringLiteral("BASEFRM"));
     plat::doEvents();
     WaitThenShowResultScreen(1);
+}
+
+void LeaveRunUnrecorded() {
+    plat::showForm(QStringLiteral("BASEFRM"));
+    plat::unloadForm(QStringLiteral("MainFrm"));
+    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::doEvents();
 }
 
 void WaitThenShowResultScreen(double seconds) {

@@ -250,6 +250,23 @@ TEST_F(MixedDrill, TenNetCorrectAnswersRecordTheTimeAndShowTheResultAtOnce) {
     EXPECT_FALSE(form->stimer1->isActive());
 }
 
+// A level without a time limit counts its twenty seconds down and then ends as the other drills end
+// such a run: no record, and the board again rather than a blank cover.
+TEST_F(MixedDrill, ALevelWithoutATimeLimitEndsBackOnTheBoard) {
+    fw::S().identity.LevelKind[1] = 0;
+    mixed::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sText2->text(), QStringLiteral("20"));
+    tickTo(f, 5000);
+    EXPECT_EQ(f->sText2->text(), QStringLiteral("15"));
+    typeKeys(f, answerFromHint(f));
+    tickTo(f, 20'000);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("MainFrm")), nullptr);
+    EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("FrmSyuuryou")), nullptr);
+    EXPECT_EQ(prog.recordCount(), 0);
+}
+
 TEST(MixedTimeOut, RecordsTheElapsedSecondsAndIgnoresASpaceThatComesMeanwhile) {
     Program prog(QStringLiteral("FracMixed"), &programs::FracMixed::install,
                  &programs::FracMixed::SetupLevelsAndShowBoard, true);
