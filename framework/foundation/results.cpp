@@ -65,6 +65,16 @@ bool heldByAnotherProgram(const QString& storedPath) {
 
 bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY || err == EWOULDBLOCK; }
 
+bool isDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// A results file this program may not open is no run-time fault to diagnose: the teacher is told
+// what is wrong and which file it is.
+[[noreturn]] void endForDeniedFile() {
+    plat::msgBox(QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(ResultsFilePath()),
+                 QStringLiteral("注意"));
+    plat::endProgram(1);
+}
+
 // The loader's failures. Returns when the step is to be tried again; ends the program otherwise.
 void loaderFailed(int err, int step, std::int64_t r, int& missing) {
     auto& st = S();
@@ -82,6 +92,7 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
         plat::waitYielding(1000);
         return;
     }
+    if (isDenied(err)) endForDeniedFile();
     // A missing data folder, a file that cannot be opened for writing, a read error.
     const FileError e = fileErrorOf(err == ENOENT ? ENOTDIR : err);
     // The cache entry of index r, as the original showed it (nothing beyond the cache).
@@ -195,6 +206,7 @@ void AppendResultRecord() {
     for (;;) {
         if (plat::appendRecord(ResultsFilePath(), ResultRecordSize, bytes.constData()) > 0) return;
         const int err = errno;
+        if (isDenied(err)) endForDeniedFile();
         const bool noFolder = err == ENOENT && !plat::folderExists(st.folders.DataFolder);
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {
