@@ -198,6 +198,52 @@ TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
     EXPECT_FALSE(boardShown());
 }
 
+// A roster as hand-edited and spreadsheet-exported ones come: short lines lose only their own
+// trailing items, bad lines are left out and told once, every other pupil is listed.
+TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("2,2015,0,0,\"佐藤　花子\""),          // no status, no spare texts
+                      QStringLiteral("x,2014,0,0,\"番号なし\",0,\"\",\"\""),
+                      QStringLiteral("3,2014,0,0,\"鈴木　一郎\",0"),
+                      QStringLiteral("4,20l4,0,0,\"年まちがい\",0,\"\",\"\""),
+                      QString(),
+                      QStringLiteral("5,2016,,,\"高橋　三郎\""),
+                      QStringLiteral("7000,2013,0,0,\"範囲外\",0,\"\",\"\""),
+                      QStringLiteral("6,2013,0,0,\"田中　四郎\",1"),        // not listed, as before
+                      QStringLiteral("8,2013"),
+                      QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"),
+                                    QStringLiteral("小4 高橋　三郎　  　/       "),
+                                    QStringLiteral("小4 山田　太郎　  　/       "),
+                                    QStringLiteral("小5 佐藤　花子　  　/       "),
+                                    QStringLiteral("小6 鈴木　一郎　  　/       "),
+                                    QStringLiteral("中1 　　　　　　  　/       "),
+                                    QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("新名簿.txtの3、5、8行目は、番号か生まれ年が正しくないので、名前の一覧に入れていません。"));
+
+    // A short line's pupil signs in under his own number and name.
+    f->List1->setFocus();
+    for (int i = 0; i < 3; ++i) press(f, Qt::Key_Down);
+    press(f, Qt::Key_Return);
+    plat::doEvents();
+    ASSERT_TRUE(boardShown());
+    EXPECT_EQ(fw::S().pupil.CurrentPupil, 2);
+    EXPECT_EQ(practice::TrimBlanks(fw::S().pupil.CurrentPupilName), QStringLiteral("佐藤　花子"));
+
+    // Back from the board, and a new figure option: not told again.
+    plat::unloadAllForms();
+    plat::doEvents();
+    f = show();
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(f->List1->count(), 7);
+}
+
 TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {
     QFile::remove(inst.common + QStringLiteral("新名簿.txt"));
     practice::namesel* f = show();
