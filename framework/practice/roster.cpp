@@ -123,7 +123,7 @@ QString LeftOutLinesText(const QList<int>& lines) {
     for (qsizetype i = 0; i < lines.size() && i < Named; ++i) numbers << QString::number(lines[i]);
     QString which = numbers.join(QStringLiteral("、")) + QStringLiteral("行目");
     if (lines.size() > Named) which += QStringLiteral("ほか%1行").arg(lines.size() - Named);
-    return QStringLiteral("新名簿.txtの%1は、番号か生まれ年が正しくないので、名前の一覧に入れていません。").arg(which);
+    return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
 }
 
 PupilFigures FiguresOf(int p) {

@@ -224,7 +224,7 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
     EXPECT_EQ(env.boxes.shown[0].text,
-              QStringLiteral("新名簿.txtの3、5、8行目は、番号か生まれ年が正しくないので、名前の一覧に入れていません。"));
+              QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
 
     // A short line's pupil signs in under his own number and name.
     f->List1->setFocus();
