@@ -11,11 +11,17 @@
 namespace plat {
 
 namespace {
-std::int64_t lastKeyPressAt = std::numeric_limits<std::int64_t>::min() / 2;
-std::int64_t keyPause = std::numeric_limits<std::int64_t>::max() / 2;
+constexpr std::int64_t NoKeyYet = std::numeric_limits<std::int64_t>::min() / 2;
+constexpr std::int64_t LongPause = std::numeric_limits<std::int64_t>::max() / 2;
+std::int64_t lastKeyPressAt = NoKeyYet;
+std::int64_t keyPause = LongPause;
 }  // namespace
 
 std::int64_t keyPauseMs() { return keyPause; }
+void forgetKeyPresses() {
+    lastKeyPressAt = NoKeyYet;
+    keyPause = LongPause;
+}
 
 QColor vbColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -179,7 +185,7 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     }
     const std::int64_t now = tickMs();
     // A clock set back (a test's fresh clock) leaves no run of typing behind.
-    keyPause = now >= lastKeyPressAt ? now - lastKeyPressAt : std::numeric_limits<std::int64_t>::max() / 2;
+    keyPause = now >= lastKeyPressAt ? now - lastKeyPressAt : LongPause;
     lastKeyPressAt = now;
     QPointer<Form> self(this);
     bool swallow = KeyDown(k->key(), k->modifiers());

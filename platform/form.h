@@ -119,5 +119,7 @@ void initApplication();
 // the program (a large value for the first). Tells a key pressed on purpose from one of a run of
 // typing that began on an earlier screen.
 std::int64_t keyPauseMs();
+// Forgets the key presses so far (a test starting afresh).
+void forgetKeyPresses();
 
 }  // namespace plat
