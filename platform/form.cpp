@@ -1,12 +1,27 @@
 #include "platform/form.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <limits>
 
 namespace plat {
+
+namespace {
+constexpr std::int64_t NoKeyYet = std::numeric_limits<std::int64_t>::min() / 2;
+constexpr std::int64_t LongPause = std::numeric_limits<std::int64_t>::max() / 2;
+std::int64_t lastKeyPressAt = NoKeyYet;
+std::int64_t keyPause = LongPause;
+}  // namespace
+
+std::int64_t keyPauseMs() { return keyPause; }
+void forgetKeyPresses() {
+    lastKeyPressAt = NoKeyYet;
+    keyPause = LongPause;
+}
 
 QColor vbColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -168,6 +183,10 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
         return false;
     default: break;
     }
+    const std::int64_t now = tickMs();
+    // A clock set back (a test's fresh clock) leaves no run of typing behind.
+    keyPause = now >= lastKeyPressAt ? now - lastKeyPressAt : LongPause;
+    lastKeyPressAt = now;
     QPointer<Form> self(this);
     bool swallow = KeyDown(k->key(), k->modifiers());
     if (!self) {

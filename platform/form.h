@@ -115,4 +115,11 @@ protected:
 // Sets up QApplication for the programs and tests: font substitutions, Japanese default font.
 void initApplication();
 
+// Milliseconds between the key press a form is handling and the key press before it, anywhere in
+// the program (a large value for the first). Tells a key pressed on purpose from one of a run of
+// typing that began on an earlier screen.
+std::int64_t keyPauseMs();
+// Forgets the key presses so far (a test starting afresh).
+void forgetKeyPresses();
+
 }  // namespace plat

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t FormColour = 0xFFFFFF;
 constexpr std::uint32_t BandColour = 0x80FF80;
+constexpr std::uint32_t PassLineColour = 0xC0FFC0;
 constexpr std::uint32_t CursorColour = 0x80FFFF;
 constexpr std::uint32_t HintColour = 0x00FFFF;
 constexpr std::uint32_t PanelColour = 0x8080FF;
@@ -67,6 +68,11 @@ MainFrm::MainFrm() {
     strip(QStringLiteral("sLabel5"), QStringLiteral("タイム"), 11400, 1000, 12, false, rightAl);
     sText2 = strip(QStringLiteral("sText2"), QString(), 12400, 1000, 16, true, Qt::AlignCenter);
     buildTimeBar(this, practice::TimeBarLeft, practice::TimeBarTop);
+    // The pass-line mark's usual light green is this band's own colour: a paler green with a dark
+    // edge stands out from both the band and the white bar.
+    sShape4->fillColor = PassLineColour;
+    sShape4->borderColor = 0x008000;
+    sShape4->borderWidth = 1;
 
     // ---- problem and answer ----------------------------------------------------------------------
     Label11 = label(QStringLiteral("Label11"), QStringLiteral("移動、決定=ｽﾍﾟｰｽ　　戻す=\"↓\""), 600, 1550,
@@ -404,15 +410,12 @@ void MainFrm::sCommand1_Click() {
     QPointer<MainFrm> self(this);
     plat::doEvents();
     if (!self) return;
-    if (practiceLevel()) {
-        // Nothing is recorded; the pupil goes back to the board, as from the other drills.
-        plat::showForm(QStringLiteral("BASEFRM"));
-        plat::doEvents();
-        plat::unloadForm(QStringLiteral("MainFrm"));
-        plat::showForm(QStringLiteral("seisekitime1"));
+    // Nothing is recorded on a practice level or one without a time limit; the pupil goes back to
+    // the board, as from the other drills.
+    if (practiceLevel() || !timedLevel()) {
+        fw::LeaveRunUnrecorded();
         return;
     }
-    if (!timedLevel()) return;
     // The elapsed seconds are the result, after a time-out too; the result screen tells a time-out by
     // TimeUp.
     r.ResultTime = r.ElapsedSeconds;

@@ -107,12 +107,6 @@ int LevelOfKey(QChar ch, int levelCount) {
     return level != 0 && level <= levelCount ? level : 0;
 }
 
-int MinutesSinceSignIn(int nowSeconds, int startSeconds) {
-    int d = nowSeconds - startSeconds;
-    if (d < 0) d += 24 * 3600;
-    return d / 60;
-}
-
 double TitlePoints(const QString& title) { return title.size() < 10 ? 24 : 20; }
 
 int UpdateLastLevelCleared() {

@@ -35,8 +35,6 @@ NameCaption LevelNameCaption(int level);
 
 // The level that a key starts ("1".."9", "a".."d"), 0 for none.
 int LevelOfKey(QChar ch, int levelCount);
-// Whole minutes since sign-in; a sign-in before midnight counts on across it.
-int MinutesSinceSignIn(int nowSeconds, int startSeconds);
 // The board's title in 24 points when it is short, else 20.
 double TitlePoints(const QString& title);
 

@@ -9,6 +9,7 @@
 #include "framework/board/forms.h"
 #include "framework/board/graphpage.h"
 #include "framework/board/seisekitime1_parts.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "framework/practice/course.h"
@@ -241,8 +242,7 @@ void seisekitime1::Activate() {
     Command8->setVisible(IsTeacherName(pupilName));
     graphPage->ShowPrintButtonFor(pupilName);
 
-    Label17->setText(QStringLiteral("起動後%1分").arg(
-        MinutesSinceSignIn(plat::secondsSinceMidnight(), st.pupil.PupilStartTimer)));
+    Label17->setText(QStringLiteral("起動後%1分").arg(fw::MinutesSinceSignIn()));
 
     st.board.BoardReady = 0;
     sizeTo(Picture2, plat::DesignWidth, twips(Picture2).height());

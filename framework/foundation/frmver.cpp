@@ -11,9 +11,15 @@ namespace fw {
 namespace {
 
 constexpr int TwipsPerPixel = 15;
+// The box draws its own title strip: window managers put their minimise and close buttons on any
+// title bar they draw, whatever the window asks for.
+constexpr int TitleHeight = 330;
+constexpr int BoxWidth = 6000, BoxHeight = 3900;
 
+// Below the title strip.
 void at(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+    w->setGeometry(left / TwipsPerPixel, (TitleHeight + top) / TwipsPerPixel, width / TwipsPerPixel,
+                   height / TwipsPerPixel);
 }
 
 QLabel* centredLabel(QWidget* parent, const QString& name, int top, int height, double points, bool bold) {
@@ -31,10 +37,24 @@ QLabel* centredLabel(QWidget* parent, const QString& name, int top, int height, 
 }  // namespace
 
 frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed dialog with nothing to shrink, enlarge or close it by: O.K. closes it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     plat::setBackColor(this, 0xC0C000);
-    setFixedSize(6000 / TwipsPerPixel, 3900 / TwipsPerPixel);
+    setFixedSize(BoxWidth / TwipsPerPixel, (TitleHeight + BoxHeight) / TwipsPerPixel);
+    auto* title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("TitleBar"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setIndent(6);
+    plat::setBackColor(title, 0x800000);
+    plat::setForeColor(title, 0xFFFFFF);
+    title->setGeometry(0, 0, width(), TitleHeight / TwipsPerPixel);
+    auto* frame = new plat::Shape(this);
+    frame->setObjectName(QStringLiteral("Frame"));
+    frame->filled = false;
+    frame->borderColor = 0x404040;
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setGeometry(rect());
     Label1 = centredLabel(this, QStringLiteral("Label1"), 240, 600, 18, true);
     Label2 = centredLabel(this, QStringLiteral("Label2"), 900, 420, 12, false);
     Label4 = centredLabel(this, QStringLiteral("Label4"), 1440, 420, 12, false);
@@ -46,6 +66,7 @@ frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
     Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->hide();
+    frame->raise();
 }
 
 void frmver::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }

@@ -1,4 +1,7 @@
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/state.h"
+
+#include "platform/clock.h"
 
 #include <cstdlib>
 
@@ -50,5 +53,16 @@ int GreatestCommonDivisor(int a, int b) {
         y = r;
     }
 }
+
+int MinutesSinceSignIn(int nowSeconds, int startSeconds) {
+    constexpr int Day = 24 * 3600;
+    int d = nowSeconds - startSeconds;
+    // A real crossing of midnight leaves the reading far below the sign-in; anything nearer is no
+    // crossing at all.
+    if (d < 0) d = d < -Day / 2 ? d + Day : 0;
+    return d / 60;
+}
+
+int MinutesSinceSignIn() { return MinutesSinceSignIn(plat::secondsSinceMidnight(), S().pupil.PupilStartTimer); }
 
 }  // namespace fw

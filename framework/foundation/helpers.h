@@ -25,6 +25,14 @@ int GreatestCommonDivisor(int a, int b);
 // blanks; every reader trims them like this before showing or comparing a name.
 QString TrimBlanks(const QString& s);
 
+// Whole minutes from a sign-in to now, both read as whole seconds since midnight (the fraction
+// dropped, as plat::secondsSinceMidnight reads them). A difference a little below zero is a clock set
+// back or two readings a moment apart, and counts as 0; only a sign-in before midnight read after it
+// counts on across midnight.
+int MinutesSinceSignIn(int nowSeconds, int startSeconds);
+// The same for the signed-in pupil, from the clock now and PupilStartTimer.
+int MinutesSinceSignIn();
+
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.
 template <class P>

@@ -51,6 +51,16 @@ QString dateText(double d) {
 
 bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY || err == EWOULDBLOCK; }
 
+bool isDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// A results file this program may not open is no run-time fault to diagnose: the teacher is told
+// what is wrong and which file it is.
+[[noreturn]] void endForDeniedFile() {
+    plat::msgBox(QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(ResultsFilePath()),
+                 QStringLiteral("注意"));
+    plat::endProgram(1);
+}
+
 // The loader's failures. Returns when the step is to be tried again; ends the program otherwise.
 void loaderFailed(int err, int step, std::int64_t r, int& missing) {
     auto& st = S();
@@ -68,6 +78,7 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
         plat::waitYielding(1000);
         return;
     }
+    if (isDenied(err)) endForDeniedFile();
     // A missing data folder, a file that cannot be opened for writing, a read error.
     const FileError e = fileErrorOf(err == ENOENT ? ENOTDIR : err);
     // The cache entry of index r, as the original showed it (nothing beyond the cache).
@@ -286,6 +297,7 @@ void AppendResultRecord() {
     for (;;) {
         const int err = ResultsFile().append(b);
         if (err == 0) return;
+        if (isDenied(err)) endForDeniedFile();
         const bool noFolder = err == ENOENT && !plat::folderExists(st.folders.DataFolder);
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {

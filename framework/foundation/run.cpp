@@ -43,14 +43,12 @@ void FinishRun() {
     plat::doEvents();
 
     const int level = r.SelectedLevel;
-    if (IsPracticeLevel(level)) {
-        plat::showForm(QStringLiteral("BASEFRM"));
-        plat::unloadForm(QStringLiteral("MainFrm"));
-        plat::showForm(QStringLiteral("seisekitime1"));
-        plat::doEvents();
+    // Not recorded: a practice level, or a level without a time limit. The pupil goes on from the
+    // board rather than staying on the cover.
+    if (IsPracticeLevel(level) || level < 0 || level > MaxLevel || st.identity.LevelKind[level] != 1) {
+        LeaveRunUnrecorded();
         return;
     }
-    if (level < 0 || level > MaxLevel || st.identity.LevelKind[level] != 1) return;
 
     if (DrillSurface* d = drill()) d->stopRunClock();
     r.TimeUp = timeUp;
@@ -59,6 +57,13 @@ void FinishRun() {
     plat::showForm(QStringLiteral("BASEFRM"));
     plat::doEvents();
     WaitThenShowResultScreen(1);
+}
+
+void LeaveRunUnrecorded() {
+    plat::showForm(QStringLiteral("BASEFRM"));
+    plat::unloadForm(QStringLiteral("MainFrm"));
+    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::doEvents();
 }
 
 void WaitThenShowResultScreen(double seconds) {

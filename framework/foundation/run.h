@@ -14,5 +14,8 @@ public:
 void StartRun();
 void FinishRun();
 void WaitThenShowResultScreen(double seconds);
+// The end of a run that leaves no record (a practice level, or one without a time limit): the
+// backdrop, the drill gone, and the board again.
+void LeaveRunUnrecorded();
 
 }  // namespace fw

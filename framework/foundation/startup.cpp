@@ -18,6 +18,8 @@
 namespace fw {
 namespace {
 
+const QString kShortFile = QStringLiteral("ファイルの中身が足りません。");
+
 // A start-up file that cannot be read ends the program before anything is written: the message
 // names the file so that the teacher knows what to put back.
 [[noreturn]] void endForFile(const QString& text, const QString& nativePath) {
@@ -95,7 +97,10 @@ void LoadStartupData() {
     f.SharedFileNo = 1;
 
     plat::ItemReader r;
-    OpenStartupFile(r, f.AppFolder + QStringLiteral("../パスデータ.txt"));
+    const QString pathFile = f.AppFolder + QStringLiteral("../パスデータ.txt");
+    OpenStartupFile(r, pathFile);
+    // An empty path file names no common folder: the teacher is told which file to fill in.
+    if (r.atEnd()) endForFile(kShortFile, plat::resolve(pathFile));
     f.CommonFolder = r.nextText();
     f.PathSpare.clear();
     for (int i = 2; i <= 10; ++i) f.PathSpare << r.nextText();
@@ -107,9 +112,15 @@ void LoadStartupData() {
         endForFile(QStringLiteral("共通フォルダがありません。"), plat::toNative(f.CommonFolder));
 
     plat::ItemReader common;
-    OpenStartupFile(common, f.CommonFolder + QStringLiteral("共通データ.txt"));
+    const QString commonFile = f.CommonFolder + QStringLiteral("共通データ.txt");
+    OpenStartupFile(common, commonFile);
     set.CommonItems.clear();
-    for (int i = 1; i <= 10; ++i) set.CommonItems << common.nextText();
+    for (int i = 1; i <= 10; ++i) {
+        // A file short of its ten items would start the program without a school-year month or a
+        // site, and every run meanwhile would be recorded without its site code.
+        if (common.atEnd()) endForFile(kShortFile, plat::resolve(commonFile));
+        set.CommonItems << common.nextText();
+    }
     set.SchoolYearStartMonth = int(WholeNumber(set.CommonItems[0]));
     set.SiteName = set.CommonItems[1];
     set.ShowStatus2Pupils = int(WholeNumber(set.CommonItems[2]));

@@ -180,6 +180,7 @@ struct RosterState {
     int PupilCount = 0;
     int SchoolYear = 0;
     QString GradeFilter;             // grade filter chosen on the sign-in screen
+    QList<int> RosterLinesToldLeftOut;   // the roster's bad lines the teacher was last told about
 };
 
 struct SoundState {

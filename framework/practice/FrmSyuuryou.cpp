@@ -10,6 +10,7 @@
 #include "framework/practice/forms.h"
 #include "platform/screens.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -251,12 +252,25 @@ void FrmSyuuryou::Activate() {
     plat::unloadForm(QStringLiteral("BASEFRM"));
 }
 
+// The pupil may still be typing as the drill ends: keys typed on the drill, on its end-of-run cover or
+// here before the buttons show, even those the window system delivers late, never press a button;
+// after that a key presses one only when it follows a pause, not as one of a run of typing.
+bool FrmSyuuryou::KeyDown(int, Qt::KeyboardModifiers) { return !keysOpen_ || plat::keyPauseMs() < KeyPauseMs; }
+
+void FrmSyuuryou::openToKeys() {
+    // Every key typed so far is fetched from the window system and passed over while still closed.
+    QGuiApplication::sync();
+    QPointer<FrmSyuuryou> self(this);
+    plat::doEvents();
+    if (self) keysOpen_ = true;
+}
+
 void FrmSyuuryou::Timer1_Timer() {
     Timer1->stop();   // once
     Picture1->hide();
     Command4->show();
     QPointer<FrmSyuuryou> self(this);
-    plat::doEvents();
+    openToKeys();
     if (!self) return;
     Command4->setFocus();
 
@@ -283,6 +297,9 @@ void FrmSyuuryou::Timer2_Timer() {
     Picture2->show();
     Picture2->raise();
     Command1->show();
+    QPointer<FrmSyuuryou> self(this);
+    openToKeys();
+    if (!self) return;
     Command1->setFocus();
 }
 

@@ -57,8 +57,16 @@ public:
     static Points PointsOfRun(int level, std::int32_t result);
     static QString PointsLine(int level, std::int32_t result);
 
+    // A key must follow this long a pause to press a button.
+    static constexpr int KeyPauseMs = 500;
+
+protected:
+    bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
+
 private:
     bool leaving_ = false;   // a button has been pressed: the screen is going
+    bool keysOpen_ = false;  // the buttons are up and take keys
+    void openToKeys();
     void backToBoard(QPushButton* pressed);
     void courseBookkeeping();
 };

@@ -136,12 +136,6 @@ int DrillForm::elapsedSecondsNow() {
     return int(std::nearbyint(std::clamp(s, -2.0e9, 2.0e9)));   // half to even
 }
 
-int DrillForm::minutesSinceSignIn() {
-    int secs = plat::secondsSinceMidnight() - fw::S().pupil.PupilStartTimer;
-    if (secs < 0) secs += 86400;   // signed in before midnight
-    return secs / 60;
-}
-
 // ---- run set-up ----------------------------------------------------------------------------------
 
 bool DrillForm::refuseBadTimeLimit() {
@@ -219,7 +213,7 @@ void DrillForm::fillStatusStrip() {
         for (int l = 1; l <= 15; ++l) todayAll += st.stats.TodayRuns(l, pupil);
     fw::S().board.TodayRunsAllLevels = todayAll;
     if (sLabel14) sLabel14->setText(st.settings.SiteName);
-    if (sLabel13) sLabel13->setText(QString::number(minutesSinceSignIn()));
+    if (sLabel13) sLabel13->setText(QString::number(fw::MinutesSinceSignIn()));
     if (practiceLevel()) {
         if (sLabel12) sLabel12->setText(QStringLiteral("－"));
         if (sLabel11) sLabel11->setText(QStringLiteral("－"));
@@ -342,7 +336,7 @@ void DrillForm::atTimeLimit() {
 }
 
 void DrillForm::sTimer2_Timer() {
-    const int minutes = minutesSinceSignIn();
+    const int minutes = fw::MinutesSinceSignIn();
     if (sLabel13) sLabel13->setText(QString::number(minutes));
     onMinutesTick(minutes);
 }

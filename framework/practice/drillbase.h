@@ -67,8 +67,6 @@ public:
     static bool practiceLevel();      // the level's name contains "練"
     // Whole seconds since the run clock started, from the monotonic clock (half to even).
     static int elapsedSecondsNow();
-    // Whole minutes since sign-in; a sign-in before midnight still counts up.
-    static int minutesSinceSignIn();
 
 protected:
     // Builders: call from the derived constructor. Each places its controls under the system's names.

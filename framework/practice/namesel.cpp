@@ -308,11 +308,18 @@ void namesel::名簿表示() {
     List3->clear();
     List1->addItem(QStringLiteral("－－－－－－"));
 
-    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"));
+    QList<int> leftOut;
+    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"), &leftOut);
     if (!entries && !rosterWarned_) {
         // Once per showing: the list is rebuilt at every option and filter change.
         rosterWarned_ = true;
         plat::msgBox(QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"), QStringLiteral("注意"));
+    }
+    // Bad lines are told once, not at every rebuild or every return from the board; lines that go
+    // bad later are told again.
+    if (entries && leftOut != st.roster.RosterLinesToldLeftOut) {
+        st.roster.RosterLinesToldLeftOut = leftOut;
+        if (!leftOut.isEmpty()) plat::msgBox(LeftOutLinesText(leftOut), QStringLiteral("注意"));
     }
     const NameList list =
         RebuildRoster(entries ? *entries : std::vector<fw::RosterEntry>{}, NameListOption, Combo1->currentText(), year);
@@ -349,8 +356,8 @@ void namesel::Command14Click() {
         return;
     }
     auto& st = fw::S();
-    const QTime now = plat::clock().now().time();
-    st.pupil.PupilStartTimer = int(std::nearbyint(now.msecsSinceStartOfDay() / 1000.0));
+    // Read as every "since sign-in" figure reads the clock, so that the two never disagree by a second.
+    st.pupil.PupilStartTimer = plat::secondsSinceMidnight();
     const int p = std::clamp(int(plat::Val(Label2->text())), 0, fw::MaxPupil);
     st.pupil.CurrentPupil = p;
     st.pupil.CurrentPupilName = st.roster.RosterNames[p];

@@ -66,20 +66,32 @@ QString rightAligned(std::int64_t n, int blanks, int width) {
 
 }  // namespace
 
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath) {
-    plat::ItemReader r;
-    if (!r.open(storedPath)) return std::nullopt;
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
+    const auto bytes = plat::readFileBytes(storedPath);
+    if (!bytes) return std::nullopt;
+    if (leftOut) leftOut->clear();
+    // Line ends never occur inside a double-byte character, so the bytes split safely before decoding.
+    QByteArray text = *bytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    const QList<QByteArray> lines = text.split('\n');
     std::vector<fw::RosterEntry> out;
-    while (!r.atEnd()) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        plat::ItemReader r(lines[i]);
+        if (r.atEnd()) continue;
         QString items[8];
         for (auto& it : items) it = r.nextText();
+        const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
         const auto number = int16Item(items[0]);
         const auto birth = int16Item(items[1]);
         const auto s3 = int16Item(items[2]);
         const auto s4 = int16Item(items[3]);
         const auto status = int16Item(items[5]);
-        if (!number || !birth || !s3 || !s4 || !status) continue;
-        if (*number < 0 || *number > fw::MaxPupil) continue;
+        if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
+            *birth < 1000 || *birth > 9999) {
+            if (leftOut) leftOut->append(int(i + 1));
+            continue;
+        }
         fw::RosterEntry e;
         e.PupilNumber = *number;
         e.BirthYear = *birth;
@@ -92,6 +104,15 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
         out.push_back(e);
     }
     return out;
+}
+
+QString LeftOutLinesText(const QList<int>& lines) {
+    constexpr int Named = 10;
+    QStringList numbers;
+    for (qsizetype i = 0; i < lines.size() && i < Named; ++i) numbers << QString::number(lines[i]);
+    QString which = numbers.join(QStringLiteral("、")) + QStringLiteral("行目");
+    if (lines.size() > Named) which += QStringLiteral("ほか%1行").arg(lines.size() - Named);
+    return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
 }
 
 PupilFigures FiguresOf(int p) {

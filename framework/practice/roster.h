@@ -31,10 +31,14 @@ QString Fit20(const QString& s);
 // The sign-in code's name for the shared blank trimming.
 using fw::TrimBlanks;
 
-// Reads the roster item by item. An entry whose pupil number is not a whole number in 0..5000, or
-// whose other numbers are not numbers, is passed over: it cannot index the pupil tables. nullopt when
-// the file cannot be read.
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath);
+// Reads the roster line by line: a line short of its trailing items has them empty (an empty number
+// reads as 0), and never takes them from the next line. A line whose pupil number is not a whole
+// number in 0..5000, whose birth year is not a four-digit year, or whose other numbers are not
+// numbers, is left out; leftOut, when given, receives those lines' numbers (from 1). Empty lines are
+// passed over. nullopt when the file cannot be read.
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut = nullptr);
+// The sign-in screen's note on left-out lines.
+QString LeftOutLinesText(const QList<int>& lines);
 
 // The four figures of a pupil's row: sums over levels 1..35 of the statistics.
 struct PupilFigures {

@@ -149,8 +149,6 @@ TEST(BoardRules, KeysOfTheBoard) {
 }
 
 TEST(BoardRules, SmallTexts) {
-    EXPECT_EQ(board::MinutesSinceSignIn(36000 + 359, 36000), 5);
-    EXPECT_EQ(board::MinutesSinceSignIn(120, 86400 - 180), 5);   // across midnight
     EXPECT_EQ(board::TitlePoints(QStringLiteral("123456789")), 24);
     EXPECT_EQ(board::TitlePoints(QStringLiteral("1234567890")), 20);
     EXPECT_TRUE(board::IsTeacherName(QStringLiteral("  師匠    ")));

@@ -53,6 +53,27 @@ struct MixedDrill : ::testing::Test {
     }
 };
 
+// The pass-line mark on the time bar, drawn as the pupil sees it: it differs from the green band the
+// strip lies on and from the white bar, between the pass-time bar and the end of the mark.
+TEST_F(MixedDrill, ThePassLineMarkShowsOnTheBand) {
+    mixed::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    const QImage strip = f->grab().toImage();
+    const QRect mark = f->sShape4->geometry();
+    const QRect pass = f->sShape3->geometry();
+    ASSERT_TRUE(f->sShape4->isVisibleTo(f));
+    ASSERT_GT(mark.right(), pass.right() + 4);
+    const int y = mark.center().y();
+    const QColor band = strip.pixelColor(mark.center().x(), mark.top() - 5);
+    EXPECT_EQ(band, plat::vbColor(0x80FF80));
+    int lost = 0;
+    for (int x = pass.right() + 2; x < mark.right() - 1; ++x)
+        if (strip.pixelColor(x, y) == band || strip.pixelColor(x, y) == QColor(Qt::white)) ++lost;
+    EXPECT_EQ(lost, 0);
+    // Its end stands out too, so that the pupil sees where the pass line lies.
+    EXPECT_NE(strip.pixelColor(mark.right(), y), strip.pixelColor(mark.right() + 2, y));
+}
+
 TEST_F(MixedDrill, ProblemShowsTheFractionAndTheFieldsOfItsDirection) {
     mixed::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
@@ -227,6 +248,23 @@ TEST_F(MixedDrill, TenNetCorrectAnswersRecordTheTimeAndShowTheResultAtOnce) {
     EXPECT_FALSE(shown(form->lblsss1));
     EXPECT_FALSE(shown(form->lblsss2));
     EXPECT_FALSE(form->stimer1->isActive());
+}
+
+// A level without a time limit counts its twenty seconds down and then ends as the other drills end
+// such a run: no record, and the board again rather than a blank cover.
+TEST_F(MixedDrill, ALevelWithoutATimeLimitEndsBackOnTheBoard) {
+    fw::S().identity.LevelKind[1] = 0;
+    mixed::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sText2->text(), QStringLiteral("20"));
+    tickTo(f, 5000);
+    EXPECT_EQ(f->sText2->text(), QStringLiteral("15"));
+    typeKeys(f, answerFromHint(f));
+    tickTo(f, 20'000);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("MainFrm")), nullptr);
+    EXPECT_NE(plat::loadedForm(QStringLiteral("seisekitime1")), nullptr);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("FrmSyuuryou")), nullptr);
+    EXPECT_EQ(prog.recordCount(), 0);
 }
 
 TEST(MixedTimeOut, RecordsTheElapsedSecondsAndIgnoresASpaceThatComesMeanwhile) {

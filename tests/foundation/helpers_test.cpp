@@ -60,6 +60,20 @@ TEST(Helpers, GreatestCommonDivisor) {
     for (const auto& c : cases) EXPECT_EQ(fw::GreatestCommonDivisor(c.a, c.b), c.gcd) << c.a << "," << c.b;
 }
 
+TEST(Helpers, MinutesSinceSignInWrapOnlyAtARealMidnight) {
+    struct Case { int now, start, minutes; };
+    const Case cases[] = {
+        {36000 + 359, 36000, 5},
+        {36000, 36000, 0},
+        {35999, 36000, 0},              // a reading a second before the sign-in's is no midnight
+        {36000 - 300, 36000, 0},        // nor a clock set back a few minutes
+        {120, 86400 - 180, 5},          // signed in before midnight, read after it
+        {0, 86399, 0},
+        {86399, 0, 1439},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fw::MinutesSinceSignIn(c.now, c.start), c.minutes) << c.now << " " << c.start;
+}
+
 TEST(Helpers, MergeSortTakesTheRightHalfFirstOnEqualKeys) {
     std::vector<std::int32_t> keys{0, 5, 3, 5};
     std::vector<QString> names{"-", "A", "B", "C"};

@@ -1,6 +1,7 @@
 // The results file: record bytes, the append under the lock, the loader's window, skips and waits.
 #include "framework/foundation/results.h"
 #include "framework/foundation/state.h"
+#include "platform/paths.h"
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +251,61 @@ TEST_F(ResultsFile, MissingDataFolderEndsTheProgramAtOnce) {
     EXPECT_TRUE(env.boxes.shown[0].text.endsWith(QStringLiteral("line3")));
     EXPECT_TRUE(env.boxes.shown[0].title.isEmpty());
     EXPECT_LT(env.clock.tick - start, 1000);
+}
+
+// Makes a file one this program may not open for writing: unreadable to an ordinary user, immutable
+// where the tests run as the superuser. Undone when it goes out of scope.
+class Forbidden {
+public:
+    explicit Forbidden(const QString& path) : path_(QFile::encodeName(path)) {
+        if (geteuid() != 0) {
+            ok_ = ::chmod(path_.constData(), 0) == 0;
+            return;
+        }
+        ok_ = setImmutable(true);
+    }
+    ~Forbidden() {
+        if (!ok_) return;
+        if (geteuid() != 0) ::chmod(path_.constData(), 0644);
+        else setImmutable(false);
+    }
+    bool ok() const { return ok_; }
+private:
+    QByteArray path_;
+    bool ok_ = false;
+    bool setImmutable(bool on) {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+};
+
+// The loader and the append both say that the file may not be opened, and name it; the file stays
+// as it was.
+TEST_F(ResultsFile, AFileThisProgramMayNotOpenIsNamedWithTheReason) {
+    tsupport::writeResults(file, {resultRecord(Today, 1, 1, 30)});
+    const QByteArray before = bytes();
+    {
+        Forbidden forbidden(file);
+        if (!forbidden.ok()) GTEST_SKIP() << "cannot take the permission away here";
+        for (const bool append : {false, true}) {
+            env.boxes.shown.clear();
+            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
+            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
+            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
+            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+            EXPECT_EQ(env.boxes.shown[0].text,
+                      QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(file));
+        }
+    }
+    EXPECT_EQ(bytes(), before);
 }
 
 // A results file that cannot be reached although its folder is there (a link into a vanished share).

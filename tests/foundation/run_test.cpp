@@ -147,14 +147,19 @@ TEST_F(Run, PracticeLevelGoesBackToTheBoardWithoutARecord) {
     EXPECT_EQ(FakeDrill::clockStops, 0);
 }
 
-TEST_F(Run, UntimedLevelIsNeitherRecordedNorLeft) {
+// A level without a time limit is not recorded, and the pupil is not left on the cover: the board
+// comes back, as after a practice level.
+TEST_F(Run, UntimedLevelGoesBackToTheBoardWithoutARecord) {
     for (int kind : {0, 2}) {
+        shownLog.clear();
         st.identity.LevelKind[2] = kind;
         fw::StartRun();
         fw::FinishRun();
         EXPECT_TRUE(recorded().isEmpty());
-        EXPECT_TRUE(drillLoaded());
-        EXPECT_EQ(shownLog, QStringList{QStringLiteral("MainFrm")});
+        EXPECT_FALSE(drillLoaded());
+        EXPECT_EQ(shownLog, (QStringList{QStringLiteral("MainFrm"), QStringLiteral("BASEFRM"),
+                                         QStringLiteral("seisekitime1")}));
+        plat::unloadAllForms();
     }
 }
 

@@ -190,6 +190,51 @@ TEST_F(Startup, AnEndlessOrHugeFileEndsTheProgramLikeAMissingOneWithoutHanging) 
     }
 }
 
+// A path or common settings file that is there but empty, or common settings short of their ten
+// items, end the program as a missing one does, with the file's own name.
+TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
+    struct Case { const char* what; std::function<QString(tsupport::Installation&)> spoil; };
+    const Case cases[] = {
+        {"empty path file", [](tsupport::Installation& i) {
+             i.writeText(i.root + QStringLiteral("パスデータ.txt"), {});
+             return i.root + QStringLiteral("パスデータ.txt");
+         }},
+        {"empty common settings", [](tsupport::Installation& i) {
+             i.writeText(i.common + QStringLiteral("共通データ.txt"), {});
+             return i.common + QStringLiteral("共通データ.txt");
+         }},
+        {"blank lines only", [](tsupport::Installation& i) {
+             i.writeText(i.common + QStringLiteral("共通データ.txt"), {QString(), QString()});
+             return i.common + QStringLiteral("共通データ.txt");
+         }},
+        {"five of ten items", [](tsupport::Installation& i) {
+             i.writeText(i.common + QStringLiteral("共通データ.txt"),
+                         {QStringLiteral("4"), plat::quoted(QStringLiteral("12345さくら小学校")), QStringLiteral("0"),
+                          QStringLiteral("0"), plat::quoted(QStringLiteral("D:\\鍵\\"))});
+             return i.common + QStringLiteral("共通データ.txt");
+         }},
+    };
+    for (const Case& c : cases) {
+        env.boxes.shown.clear();
+        tsupport::Installation fresh(QStringLiteral("vu"));
+        fresh.writeStandardSetup();
+        const QString named = c.spoil(fresh);
+        const QStringList before = snapshot(fresh.root);
+        const auto box = loadExpectingEnd();
+        EXPECT_EQ(box.title, QStringLiteral("注意")) << c.what;
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("ファイルの中身が足りません。"))) << c.what << ": " << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(named)) << c.what << ": " << box.text.toStdString();
+        EXPECT_EQ(snapshot(fresh.root), before) << c.what;
+    }
+    // All ten items, the last ones empty as the system writes them, start as before.
+    env.boxes.shown.clear();
+    tsupport::Installation full(QStringLiteral("vu"));
+    full.writeStandardSetup();
+    fw::LoadStartupData();
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(S().settings.SchoolYearStartMonth, 4);
+}
+
 TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
     writeCriteriaLines({
         QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),

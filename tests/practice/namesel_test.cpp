@@ -1,8 +1,11 @@
 // The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
+#include "framework/board/seisekitime1.h"
+#include "framework/foundation/startforms.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/namesel.h"
 #include "framework/practice/roster.h"
+#include "framework/practice/vudrill.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/system.h"
@@ -10,6 +13,7 @@
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
 
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +97,88 @@ TEST_F(SignIn, PupilSignsInByEveryKeyAndDoubleClick) {
     }
 }
 
+// The minutes since sign-in on the board and on the drill's status strip, with the sign-in a fraction
+// of a second either side of a whole second, and across midnight.
+TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
+    struct Case {
+        QTime signIn;
+        int drillAfterMs;     // the drill starts this long after the sign-in
+        const char* drill;
+    };
+    const Case cases[] = {
+        {QTime(10, 0, 0, 600), 0, "0"},
+        {QTime(10, 0, 0, 400), 0, "0"},
+        {QTime(10, 0, 0, 600), 299'500, "5"},
+        {QTime(10, 0, 0, 400), 299'500, "4"},
+        {QTime(23, 59, 30, 600), 270'000, "4"},   // the drill starts after midnight
+        {QTime(23, 59, 59, 600), 600, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signIn.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString());
+        plat::unloadAllForms();
+        plat::doEvents();
+        env.clock.t = QDateTime(QDate(2026, 6, 15), c.signIn);
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Return);
+        plat::doEvents();
+        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Label17->text(), QStringLiteral("起動後0分"));
+
+        env.clock.advanceMs(c.drillAfterMs);
+        QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key_1);
+        plat::doEvents();
+        auto* d = plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm"));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
+        // The strip's own ten-second clock reads the same way.
+        d->sTimer2_Timer();
+        EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
+    }
+}
+
+TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    Qt::WindowFlags flags;
+    QSize size, least, most;
+    QString title;
+    bool open = false;
+    std::function<void()> look = [&] {
+        plat::Form* box = plat::loadedForm(QStringLiteral("frmver"));
+        auto* v = static_cast<fw::frmver*>(box);
+        if (!v || !v->isVisible() || v->Label2->text().isEmpty()) {   // not up yet
+            QTimer::singleShot(0, look);
+            return;
+        }
+        open = true;
+        flags = box->windowFlags();
+        if (auto* t = box->findChild<QLabel*>(QStringLiteral("TitleBar"))) title = t->isVisible() ? t->text() : QString();
+        size = box->size();
+        least = box->minimumSize();
+        most = box->maximumSize();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, look);
+    QTest::mouseClick(f->Label4, Qt::LeftButton);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // No frame of the window manager's, which would carry its own buttons; the box shows its title.
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
+                                  Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags.testFlag(button)) << std::hex << int(button);
+    EXPECT_EQ(least, size);
+    EXPECT_EQ(most, size);
+    EXPECT_EQ(plat::loadedForm(QStringLiteral("frmver")), nullptr);
+}
+
 TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
     practice::namesel* f = show();
     f->List1->setFocus();
@@ -110,6 +196,52 @@ TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
     QTest::mouseClick(f->Command14, Qt::LeftButton);
     EXPECT_TRUE(wrongSoundPlayed());
     EXPECT_FALSE(boardShown());
+}
+
+// A roster as hand-edited and spreadsheet-exported ones come: short lines lose only their own
+// trailing items, bad lines are left out and told once, every other pupil is listed.
+TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("2,2015,0,0,\"佐藤　花子\""),          // no status, no spare texts
+                      QStringLiteral("x,2014,0,0,\"番号なし\",0,\"\",\"\""),
+                      QStringLiteral("3,2014,0,0,\"鈴木　一郎\",0"),
+                      QStringLiteral("4,20l4,0,0,\"年まちがい\",0,\"\",\"\""),
+                      QString(),
+                      QStringLiteral("5,2016,,,\"高橋　三郎\""),
+                      QStringLiteral("7000,2013,0,0,\"範囲外\",0,\"\",\"\""),
+                      QStringLiteral("6,2013,0,0,\"田中　四郎\",1"),        // not listed, as before
+                      QStringLiteral("8,2013"),
+                      QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"),
+                                    QStringLiteral("小4 高橋　三郎　  　/       "),
+                                    QStringLiteral("小4 山田　太郎　  　/       "),
+                                    QStringLiteral("小5 佐藤　花子　  　/       "),
+                                    QStringLiteral("小6 鈴木　一郎　  　/       "),
+                                    QStringLiteral("中1 　　　　　　  　/       "),
+                                    QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
+
+    // A short line's pupil signs in under his own number and name.
+    f->List1->setFocus();
+    for (int i = 0; i < 3; ++i) press(f, Qt::Key_Down);
+    press(f, Qt::Key_Return);
+    plat::doEvents();
+    ASSERT_TRUE(boardShown());
+    EXPECT_EQ(fw::S().pupil.CurrentPupil, 2);
+    EXPECT_EQ(practice::TrimBlanks(fw::S().pupil.CurrentPupilName), QStringLiteral("佐藤　花子"));
+
+    // Back from the board, and a new figure option: not told again.
+    plat::unloadAllForms();
+    plat::doEvents();
+    f = show();
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(f->List1->count(), 7);
 }
 
 TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {

@@ -99,9 +99,11 @@ TEST_F(RosterFile, BadNumbersArePassedOverNotFatal) {
                       QStringLiteral("8,2015,0,0,\"文字の状態\",x,\"\",\"\""),
                       QStringLiteral("5000,2014,0,0,\"上限\",0,\"abc\",\"\""),
                       QStringLiteral("0,2013,0,0,ゼロ,0,,")});
-    const auto entries = practice::ReadRoster(path());
+    QList<int> leftOut;
+    const auto entries = practice::ReadRoster(path(), &leftOut);
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ(leftOut, (QList<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ((*entries)[0].PupilNumber, 1);
     EXPECT_EQ((*entries)[0].PupilName, QStringLiteral("山田　太郎") + QString(15, u' '));
     EXPECT_EQ((*entries)[1].PupilNumber, 5000);

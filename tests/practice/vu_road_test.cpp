@@ -1,5 +1,6 @@
 // The whole road of vu by key presses: a run of level 1, its result screen, the board and the record.
 #include "tests/practice/vu_helpers.h"
+#include "tests/support/keys_at_end.h"
 
 #include <QListWidget>
 
@@ -88,6 +89,18 @@ TEST_F(Road, SignInRunAndBackToTheBoard) {
     ASSERT_EQ(recs.size(), 1);
     EXPECT_EQ(recs[0].ResultSeconds, 30);
     EXPECT_EQ(recs[0].Level, 1);
+}
+
+// Keys typed through the end of a timed-out run: none skips or shortens the result screen.
+TEST(VuEndOfRun, TypingThroughATimeOutNeverSkipsTheResultScreen) {
+    tsupport::Program prog(QStringLiteral("vu"), &programs::vu::install, &programs::vu::SetupLevelsAndShowBoard);
+    prog.startRun(1);
+    ASSERT_NE(plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm")), nullptr);
+    tsupport::expectTypingThroughTheEndKeepsTheResultScreen(
+        prog, {[] { return fw::S().run.RunStartTimer; },
+               [] {
+                   if (auto* f = plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm"))) f->sTimer1_Timer();
+               }});
 }
 
 }  // namespace

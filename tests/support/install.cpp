@@ -1,6 +1,7 @@
 #include "tests/support/install.h"
 
 #include "framework/foundation/state.h"
+#include "platform/form.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -91,6 +92,7 @@ TestEnv::TestEnv() {
     plat::setSound(&sound);
     plat::setMessageBoxes(&boxes);
     plat::randomize(42);
+    plat::forgetKeyPresses();
 }
 
 TestEnv::~TestEnv() {

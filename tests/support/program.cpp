@@ -4,6 +4,7 @@
 #include "framework/foundation/run.h"
 #include "framework/foundation/startup.h"
 #include "framework/practice/FrmSyuuryou.h"
+#include "platform/clock.h"
 #include "platform/screens.h"
 
 #include <QFileInfo>
@@ -63,6 +64,8 @@ void expectResultThenBoard(const Program& prog, const QString& title, const QStr
     EXPECT_EQ(r->Label15->text(), title);
     EXPECT_EQ(r->Label16->text(), levelName);
     EXPECT_EQ(r->Label18->text(), QStringLiteral("今の成績：%1秒").arg(seconds));
+    // The buttons show half a second after the screen, and the pupil presses Space then.
+    if (auto* fake = dynamic_cast<plat::FakeClock*>(&plat::clock())) fake->advanceMs(500);
     r->Timer1_Timer();
     QTest::keyClick(r->Command4, Qt::Key_Space);
     plat::doEvents();
