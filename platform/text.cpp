@@ -8,16 +8,18 @@
 #include <unistd.h>
 #include <cmath>
 #include <iconv.h>
+#include <optional>
 
 namespace plat {
 namespace {
 
-// One conversion through iconv; an unconvertible character becomes '?' (encode) or U+FFFD (decode)
-// rather than cutting the text short.
-QByteArray convert(const char* to, const char* from, const QByteArray& in, int unitSize,
-                   const QByteArray& replacement) {
+// One conversion through iconv; an unconvertible character becomes the replacement ('?' encoding,
+// U+FFFD decoding) rather than cutting the text short. skipOf tells how many source bytes the
+// character that failed takes. nullopt when iconv does not know the pair.
+std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in,
+                                  size_t (*skipOf)(unsigned char), const QByteArray& replacement) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     QByteArray out;
     out.reserve(in.size() * 2 + 8);
     char* src = const_cast<char*>(in.constData());
@@ -30,8 +32,8 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, int u
         out.append(buf, qsizetype(dst - buf));
         if (rc == size_t(-1)) {
             if (errno == E2BIG) continue;
-            // EILSEQ or EINVAL: skip one source unit and mark it.
-            size_t skip = std::min<size_t>(size_t(unitSize), srcLeft);
+            // EILSEQ or EINVAL: skip the character and mark it.
+            size_t skip = std::min(skipOf(static_cast<unsigned char>(*src)), srcLeft);
             src += skip;
             srcLeft -= skip;
             out.append(replacement);
@@ -44,35 +46,15 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, int u
 }  // namespace
 
 QByteArray toCp932(const QString& s) {
-    QByteArray utf8 = s.toUtf8();
     // UTF-8 input: skip a whole character on failure.
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return s.toLatin1();
-    QByteArray out;
-    char* src = utf8.data();
-    size_t left = size_t(utf8.size());
-    char buf[4096];
-    while (left > 0) {
-        char* dst = buf;
-        size_t dleft = sizeof buf;
-        size_t rc = iconv(cd, &src, &left, &dst, &dleft);
-        out.append(buf, qsizetype(dst - buf));
-        if (rc == size_t(-1) && errno != E2BIG) {
-            size_t n = 1;
-            unsigned char c = static_cast<unsigned char>(*src);
-            if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
-            n = std::min(n, left);
-            src += n;
-            left -= n;
-            out.append('?');
-        }
-    }
-    iconv_close(cd);
-    return out;
+    auto utf8Length = [](unsigned char c) -> size_t { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; };
+    if (auto out = convert("CP932", "UTF-8", s.toUtf8(), utf8Length, QByteArray("?"))) return *out;
+    return s.toLatin1();
 }
 
 QString fromCp932(const QByteArray& b) {
-    return QString::fromUtf8(convert("UTF-8", "CP932", b, 1, QByteArray("\xEF\xBF\xBD")));
+    auto oneByte = [](unsigned char) -> size_t { return 1; };
+    return QString::fromUtf8(convert("UTF-8", "CP932", b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
 }
 
 double Val(const QString& s) {

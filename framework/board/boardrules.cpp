@@ -127,7 +127,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
     const bool finished = st.course.CourseFinished == 1;
     bool chainBroken = false;
     for (int i = 1; i <= count; ++i) {
-        const bool practice = IsPracticeName(st.identity.LevelNames[i]);
+        const bool practice = fw::IsPracticeName(st.identity.LevelNames[i]);
         if (practice) enabled[i] = 1;
         const bool cleared = fw::LevelCleared(i, p);
         const int next = std::min(i + 1, fw::MaxLevel);

@@ -17,7 +17,6 @@ int ScrollMaximum(int levelCount);
 // The left of level i's column when the board is paged to position pos.
 double ColumnLeft(double margin, double width, int level, int pos, double formWidth);
 
-using fw::IsPracticeName;                         // the name contains "練"
 bool IsTeacherName(const QString& pupilName);    // "師匠" with blanks removed at both ends
 
 // Captions of a level's column for the signed-in pupil.

@@ -83,33 +83,14 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
     GraphDrawing g;
     const double W = in.width, H = in.height, V = W / 2, S = H / 3, y0 = in.top;
     auto text = [&g](double x, double y, double size, const QString& t) {
-        GraphStep s;
-        s.kind = GraphStep::Text;
-        s.x1 = x;
-        s.y1 = y;
-        s.fontSize = size;
-        s.text = t;
-        g.steps.push_back(s);
+        g.steps.push_back({.kind = GraphStep::Text, .x1 = x, .y1 = y, .fontSize = size, .text = t});
     };
     auto line = [&g](double x1, double y1, double x2, double y2, std::uint32_t color, int width) {
-        GraphStep s;
-        s.kind = GraphStep::Line;
-        s.x1 = x1;
-        s.y1 = y1;
-        s.x2 = x2;
-        s.y2 = y2;
-        s.color = color;
-        s.drawWidth = width;
-        g.steps.push_back(s);
+        g.steps.push_back(
+            {.kind = GraphStep::Line, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .color = color, .drawWidth = width});
     };
     auto dot = [&g](double x, double y, std::uint32_t color, int width) {
-        GraphStep s;
-        s.kind = GraphStep::Dot;
-        s.x1 = x;
-        s.y1 = y;
-        s.color = color;
-        s.drawWidth = width;
-        g.steps.push_back(s);
+        g.steps.push_back({.kind = GraphStep::Dot, .x1 = x, .y1 = y, .color = color, .drawWidth = width});
     };
 
     // The first slot of a page carries the pupil's name.

@@ -67,7 +67,7 @@ struct GraphStep {
     std::uint32_t color = 0;
     int drawWidth = 1;
     double fontSize = 0;
-    QString text;
+    QString text{};
 };
 
 struct GraphBest {

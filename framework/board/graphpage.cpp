@@ -5,7 +5,6 @@
 #include "framework/board/seisekitime1.h"
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
-#include "framework/practice/roster.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/screens.h"
@@ -186,7 +185,7 @@ bool GraphPage::Command21Click(int index) {
         pr.fontName = Picture12->fontName;
         // A teacher printing a class tells the jobs in the queue apart by the pupil's name.
         const auto& st = fw::S();
-        pr.setDocName(practice::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]) +
+        pr.setDocName(fw::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]) +
                       u' ' + st.identity.ProgramTitle);
     } else {
         GraphPrinting = 0;
@@ -330,7 +329,7 @@ void GraphPage::Command23Click(int index) {
     const auto& st = fw::S();
     const int level = std::clamp(GraphLevel, 0, fw::MaxLevel);
     const QString name =
-        practice::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
+        fw::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
     RankMode = index == 0 ? 2 : 1;
     Command22Click();
     if (!self) return;

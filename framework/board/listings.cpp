@@ -3,7 +3,6 @@
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/results.h"
 #include "framework/foundation/statistics.h"
-#include "framework/practice/roster.h"
 #include "platform/clock.h"
 #include "platform/records.h"
 #include "platform/screens.h"
@@ -163,7 +162,7 @@ QString ListTimeText(std::int32_t result) { return QString::number(result) + QSt
 QString ListTimeField(std::int32_t result) { return rightIn(ListTimeText(result), 5); }
 QString ListPointsField(std::int32_t points) { return rightIn(QString::number(points), 5); }
 QString ListNameField(const QString& name) {
-    return (practice::TrimBlanks(name) + QString(4, QChar(0x3000))).left(5);
+    return (fw::TrimBlanks(name) + QString(4, QChar(0x3000))).left(5);
 }
 QString ListFailureMark() { return QStringLiteral("　　× "); }
 

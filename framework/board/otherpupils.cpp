@@ -15,7 +15,7 @@ QStringList TakeOtherPupils(const std::vector<fw::RosterEntry>& entries, const Q
         if (e.PupilNumber < 0 || e.PupilNumber > fw::MaxPupil) continue;
         const auto at = std::size_t(e.PupilNumber);
         ro.RosterEntries[0] = e;
-        const QString name = practice::TrimBlanks(e.PupilName);
+        const QString name = fw::TrimBlanks(e.PupilName);
         ro.RosterNames[at] = name;
         ro.RosterBirthYears[at] = e.BirthYear;
         // A grade without a label keeps whatever label the table held.

@@ -276,7 +276,7 @@ void seisekitime1::Activate() {
     st.board.SuppressOptionRedraw = 0;
 
     for (int i = 1; i <= count; ++i) {
-        if (IsPracticeName(Label3[i]->text())) {
+        if (fw::IsPracticeName(Label3[i]->text())) {
             // A practice run may take its time.
             st.criteria.PassTime[i] = 600;
             st.criteria.PassLineTime[i] = 600;
@@ -286,7 +286,7 @@ void seisekitime1::Activate() {
     }
     Picture6->hide();
 
-    Label12->setText(st.pupil.CurrentPupilGrade + u' ' + practice::TrimBlanks(pupilName));
+    Label12->setText(st.pupil.CurrentPupilGrade + u' ' + fw::TrimBlanks(pupilName));
     Label13->setText(st.settings.SiteName + u':' + QString::number(p));
     Label11->setText(st.identity.ProgramTitle);
     setFont(Label11, TitlePoints(st.identity.ProgramTitle), true);
@@ -303,7 +303,7 @@ void seisekitime1::Activate() {
     for (int i = 1; i <= count; ++i) {
         plat::setBackColor(Label7[i], 0xE0E0E0);
         plat::setBackColor(Label8[i], 0xE0E0E0);
-        if (IsPracticeName(Label3[i]->text())) {
+        if (fw::IsPracticeName(Label3[i]->text())) {
             hidePracticeColumn(i);
         }
         Label15[i]->setText(TotalCountText(i, p));

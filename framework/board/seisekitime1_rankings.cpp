@@ -33,7 +33,7 @@ void seisekitime1::Command6Click() {
     ProgressBar2->setValue(0);
     for (int i = 1; i <= count; ++i) {
         ProgressBar2->setValue(i);
-        if (IsPracticeName(Label3[i]->text())) {
+        if (fw::IsPracticeName(Label3[i]->text())) {
             hidePracticeColumn(i);
         } else {
             Command3Click(i);

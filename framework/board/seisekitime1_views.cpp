@@ -90,7 +90,7 @@ void seisekitime1::coverColumns() {
 void seisekitime1::showLevelLists() {
     const int count = int(Command4.size()) - 1;
     for (int i = 1; i <= count; ++i)
-        if (!IsPracticeName(Label3[i]->text())) List5[i]->show();
+        if (!fw::IsPracticeName(Label3[i]->text())) List5[i]->show();
 }
 
 void seisekitime1::Option2Click(int index) {

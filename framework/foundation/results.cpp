@@ -256,14 +256,22 @@ int ResultsFile::append(const ResultRecord& r) {
     return err_ = 0;
 }
 
-ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpened, std::int16_t pupil,
-                                         std::int32_t seconds) {
-    plat::RecordFile f;
+// Both changes: record n under the exclusive lock, still holding the bytes the teacher opened.
+std::optional<ResultsFile::Change> ResultsFile::openAsOpened(plat::RecordFile& f, std::int64_t n,
+                                                             const QByteArray& asOpened, QByteArray& now) {
     if (openLocked(f, true)) return Change::Failed;
-    QByteArray now(ResultRecordSize, '\0');
+    now = QByteArray(ResultRecordSize, '\0');
     if (n < 1 || n > f.count()) return Change::Changed;
     if (!f.read(n, now.data())) return Change::Failed;
     if (now != asOpened) return Change::Changed;
+    return std::nullopt;
+}
+
+ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpened, std::int16_t pupil,
+                                         std::int32_t seconds) {
+    plat::RecordFile f;
+    QByteArray now;
+    if (const auto c = openAsOpened(f, n, asOpened, now)) return *c;
     qToLittleEndian<qint16>(pupil, now.data() + 16);
     qToLittleEndian<qint32>(seconds, now.data() + 20);
     if (!f.write(n, now.constData()) || !f.sync()) return Change::Failed;
@@ -272,11 +280,8 @@ ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpe
 
 ResultsFile::Change ResultsFile::remove(std::int64_t n, const QByteArray& asOpened) {
     plat::RecordFile f;
-    if (openLocked(f, true)) return Change::Failed;
-    QByteArray now(ResultRecordSize, '\0');
-    if (n < 1 || n > f.count()) return Change::Changed;
-    if (!f.read(n, now.data())) return Change::Failed;
-    if (now != asOpened) return Change::Changed;
+    QByteArray now;
+    if (const auto c = openAsOpened(f, n, asOpened, now)) return *c;
     if (!f.deleteRecord(n, journalPath())) {
         err_ = f.lastError();
         return Change::Failed;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtEndian>
 #include <bit>
+#include <optional>
 #include "platform/records.h"
 
 namespace fw {
@@ -60,6 +61,9 @@ public:
 
 private:
     int openLocked(plat::RecordFile& f, bool exclusive);
+    // nullopt when the change may go on: the file is open and locked and now holds record n as opened.
+    std::optional<Change> openAsOpened(plat::RecordFile& f, std::int64_t n, const QByteArray& asOpened,
+                                       QByteArray& now);
     QString path_;
     int err_ = 0;
 };

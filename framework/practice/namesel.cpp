@@ -1,6 +1,7 @@
 #include "framework/practice/namesel.h"
 
 #include "framework/foundation/contents.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -298,7 +299,7 @@ void namesel::activateList() {
 
 void namesel::名簿表示() {
     auto& st = fw::S();
-    const int year = SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
+    const int year = fw::SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
     st.roster.SchoolYear = year;
     fw::ComputeResultStatistics();
     plat::doEvents();
@@ -335,7 +336,7 @@ void namesel::List1Click() {
         Label1->setText(kPrompt);
         return;
     }
-    Label1->setText(TrimBlanks(TrimBlanks(List1->item(k)->text()).left(10)));
+    Label1->setText(fw::TrimBlanks(fw::TrimBlanks(List1->item(k)->text()).left(10)));
     if (k - 1 < List3->count()) Label2->setText(QString::number(PupilNumberOfTagged(List3->item(k - 1)->text())));
 }
 
@@ -345,7 +346,7 @@ void namesel::List1DblClick() {
     if (k > 0) {
         const QString row = List1->item(k)->text();
         const qsizetype slash = row.indexOf(u'/');
-        Label1->setText(TrimBlanks(slash < 0 ? row : row.left(slash)));
+        Label1->setText(fw::TrimBlanks(slash < 0 ? row : row.left(slash)));
     }
     Command14Click();
 }

@@ -1,5 +1,6 @@
 #include "framework/practice/roster.h"
 
+#include "framework/foundation/helpers.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -150,7 +151,7 @@ std::optional<QString> NameListRow(int option, int g, const QString& name, const
     case 3: a = TotalPointsText(f.totalPoints); b = TotalRunsText(f.totalRuns); width = g <= 0 ? 11 : 9; break;
     default: return std::nullopt;
     }
-    const QString part = ShortGradeLabel(g) + u' ' + TrimBlanks(name);
+    const QString part = ShortGradeLabel(g) + u' ' + fw::TrimBlanks(name);
     // A name too long for the column gets no padding; the row is still listed.
     const QString pad(std::max<qsizetype>(0, width - part.size()), QChar(0x3000));
     return part + pad + a + u'/' + b;
@@ -175,7 +176,7 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
         ro.RosterNames[n] = e.PupilName;
         ro.RosterBirthYears[n] = e.BirthYear;
         ro.RosterRowToId[k] = n;
-        const int g = SchoolGrade(schoolYear, e.BirthYear);
+        const int g = fw::SchoolGrade(schoolYear, e.BirthYear);
         if (auto label = GradeLabel(g)) ro.RosterGradeLabels[n] = *label;
         if (status != 0) {
             --k;
@@ -191,7 +192,7 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
     std::sort(out.work.begin(), out.work.end());
     for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
         const QString& w = out.work[i];
-        const int g = SchoolGrade(schoolYear, int(plat::Val(w.left(4))));
+        const int g = fw::SchoolGrade(schoolYear, int(plat::Val(w.left(4))));
         if (!NameListFilterKeeps(g, filterText)) continue;
         // The number never holds a "*", so the last one ends the row whatever the name holds.
         const qsizetype star = w.lastIndexOf(u'*');

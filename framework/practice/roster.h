@@ -11,10 +11,6 @@
 
 namespace practice {
 
-// The sign-in code's names for the shared school-year and grade rule.
-using fw::SchoolYearFor;
-using fw::SchoolGrade;
-
 // "幼３", "小１".."小６", "中１".."中３", "高１"; nullopt where the grade has no label.
 std::optional<QString> GradeLabel(int grade);
 // The two-character label of the name list: "幼-", "幼1".."幼3", "小1".."小6", "中1".."中3",
@@ -28,8 +24,6 @@ QStringList GradeFilterTexts();
 
 // Cut or padded with blanks on the right to 20 characters.
 QString Fit20(const QString& s);
-// The sign-in code's name for the shared blank trimming.
-using fw::TrimBlanks;
 
 // Reads the roster line by line: a line short of its trailing items has them empty (an empty number
 // reads as 0), and never takes them from the next line. A line whose pupil number is not a whole

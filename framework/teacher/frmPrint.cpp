@@ -386,12 +386,7 @@ void frmPrint::Command11_Click() {
     auto& m = ModPrint();
     if (PrintMode == 0) clearPreview();
     BaseFontSize = m.PrintBaseFontSize.isEmpty() ? 50 : num(m.PrintBaseFontSize);
-    AutoFit = 1;
-    const int rows = whole(num(m.PrintRowCount));
-    const int cols = std::min(whole(num(m.PrintColCount)), PrintTableCols - 1);
-    RowHeight = rows != 0 ? 0.9 / rows : 0.9;
-    TableTop = 0.1;
-    const double offset = num(m.PrintRuleOffset);
+    const auto [rows, cols, offset] = startTable();
     for (int r = 0; r <= rows && !stopped(); ++r) {
         for (int c = 1; c <= cols && !stopped(); ++c) {
             tableCell(r, c);
@@ -400,6 +395,17 @@ void frmPrint::Command11_Click() {
         rowRule(offset);
     }
     closeTable(rows, cols, offset);
+}
+
+// The question table of the settings: its rows fill the page below the heading.
+frmPrint::TableFrame frmPrint::startTable() {
+    auto& m = ModPrint();
+    AutoFit = 1;
+    const int rows = whole(num(m.PrintRowCount));
+    const int cols = std::min(whole(num(m.PrintColCount)), PrintTableCols - 1);
+    RowHeight = rows != 0 ? 0.9 / rows : 0.9;
+    TableTop = 0.1;
+    return {rows, cols, num(m.PrintRuleOffset)};
 }
 
 // The rule under the row just drawn, unless the settings leave rules out.
@@ -794,12 +800,7 @@ void frmPrint::Command13_Click() {
     for (int y : {1, 500, 10000}) ライン(0, y, 10000, y, 1, 0);
     ライン(whole(E + 200), 0, whole(E + 200), 10000, 1, 0);
 
-    AutoFit = 1;
-    const int rows = whole(num(m.PrintRowCount));
-    const int cols = std::min(whole(num(m.PrintColCount)), PrintTableCols - 1);
-    RowHeight = rows != 0 ? 0.9 / rows : 0.9;
-    TableTop = 0.1;
-    const double offset = num(m.PrintRuleOffset);
+    const auto [rows, cols, offset] = startTable();
     for (int r = 1; r <= rows && !stopped(); ++r) {
         for (int c = 1; c <= cols && !stopped(); ++c) {
             tableCell(r, c);

@@ -125,6 +125,11 @@ public:
     std::vector<QStringList> ChartRecords;
 
 private:
+    struct TableFrame {
+        int rows, cols;
+        double offset;
+    };
+    TableFrame startTable();
     void tableCell(int r, int c);
     void rowRule(double offset);
     void closeTable(int rows, int cols, double offset);

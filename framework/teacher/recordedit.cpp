@@ -1,5 +1,6 @@
 #include "framework/teacher/recordedit.h"
 
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/results.h"
 #include "framework/practice/roster.h"
 #include "platform/clock.h"
@@ -37,7 +38,7 @@ bool LoadPupilTables(PupilTables& t, const QString& rosterPath, const QDate& tod
     for (const fw::RosterEntry& e : *entries) {
         const int n = e.PupilNumber;
         if (!inPupilRange(n)) continue;
-        t.PupilNames[n] = practice::TrimBlanks(e.PupilName);
+        t.PupilNames[n] = fw::TrimBlanks(e.PupilName);
         t.PupilBirthYears[n] = e.BirthYear;
         t.PupilStatuses[n] = e.PupilStatus;
         t.comboEntries << PupilFieldText(n, t);

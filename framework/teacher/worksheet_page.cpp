@@ -29,45 +29,27 @@ double PageTarget::textHeight(const QString&) const {
 
 void PageTarget::text(QPointF topLeft, const QString& s, std::uint32_t color) {
     if (fontPoints <= 0) return;   // no size left to draw at
-    PageOp op;
-    op.kind = PageOp::Text;
-    op.p1 = topLeft;
-    op.text = s;
-    op.fontPoints = fontPoints;
-    op.color = color;
-    ops.push_back(std::move(op));
+    ops.push_back({.kind = PageOp::Text, .p1 = topLeft, .text = s, .fontPoints = fontPoints, .color = color});
 }
 
 void PageTarget::line(QPointF a, QPointF b, int pen, std::uint32_t color) {
-    PageOp op;
-    op.kind = PageOp::Line;
-    op.p1 = a;
-    op.p2 = b;
-    op.pen = pen;
-    op.color = color;
-    ops.push_back(std::move(op));
+    ops.push_back({.kind = PageOp::Line, .p1 = a, .p2 = b, .color = color, .pen = pen});
 }
 
 void PageTarget::box(QPointF a, QPointF b, int pen, std::uint32_t color, int fillStyle, std::uint32_t fillColor) {
-    PageOp op;
-    op.kind = PageOp::Box;
-    op.p1 = a;
-    op.p2 = b;
-    op.pen = pen;
-    op.color = color;
-    op.fillStyle = fillStyle;
-    op.fillColor = fillColor;
-    ops.push_back(std::move(op));
+    ops.push_back({.kind = PageOp::Box,
+                   .p1 = a,
+                   .p2 = b,
+                   .color = color,
+                   .pen = pen,
+                   .fillStyle = fillStyle,
+                   .fillColor = fillColor});
 }
 
 void PageTarget::picture(const QImage& img, QPointF topLeft, QSizeF size) {
     if (img.isNull()) return;
-    PageOp op;
-    op.kind = PageOp::Picture;
-    op.p1 = topLeft;
-    op.p2 = topLeft + QPointF(size.width(), size.height());
-    op.image = img;
-    ops.push_back(std::move(op));
+    ops.push_back(
+        {.kind = PageOp::Picture, .p1 = topLeft, .p2 = topLeft + QPointF(size.width(), size.height()), .image = img});
 }
 
 namespace {

@@ -17,14 +17,14 @@ namespace teacher {
 
 struct PageOp {
     enum Kind { Text, Line, Box, Picture } kind = Text;
-    QPointF p1, p2;                 // twips; a text's top-left is p1
-    QString text;
+    QPointF p1{}, p2{};             // twips; a text's top-left is p1
+    QString text{};
     double fontPoints = 0;
     std::uint32_t color = 0;        // &HBBGGRR: text, line or outline colour
     int pen = 1;                    // device units of the target
     int fillStyle = 1;              // 0 solid, 1 transparent, 2..7 hatches
     std::uint32_t fillColor = 0;
-    QImage image;
+    QImage image{};
 };
 
 class PageTarget {

@@ -380,7 +380,7 @@ TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
     fw::S().settings.SiteCode = QStringLiteral("12345");
     fw::S().pupil.CurrentPupil = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
     fw::S().run.SelectedLevel = 1;
-    while (!QFile::exists(dir + QStringLiteral("go"))) usleep(1000);
+    tsupport::waitForGo(dir);
     for (int seq = 1; seq <= AppendsEach; ++seq) {
         fw::S().run.ResultTime = seq;
         fw::AppendResultRecord();
@@ -388,21 +388,9 @@ TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
 }
 
 TEST_F(ResultsFile, ConcurrentAppendsArriveWholeOnceEach) {
-    std::vector<std::unique_ptr<QProcess>> kids;
-    for (int id = 1; id <= Appenders; ++id) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("RESULTS_CHILD_DIR"), inst.data);
-        e.insert(QStringLiteral("RESULTS_CHILD_ID"), QString::number(id));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(e);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=ResultsAppendChild.DISABLED_AppendsItsShare")});
-        ASSERT_TRUE(p->waitForStarted());
-        kids.push_back(std::move(p));
-    }
-    tsupport::Installation::writeBytes(inst.data + QStringLiteral("go"), "go");
+    const auto kids = tsupport::startResultsChildren(inst.data, Appenders, QStringLiteral("ResultsAppendChild.DISABLED_AppendsItsShare"));
+    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
+    tsupport::letChildrenGo(inst.data);
     for (auto& p : kids) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();

@@ -284,7 +284,7 @@ TEST(ResultsDeleteChild, DISABLED_DeletesItsShare) {
     std::mt19937 rng{unsigned(id)};
     QFile log(dir + QStringLiteral("deleted%1").arg(id));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-    while (!QFile::exists(dir + QStringLiteral("go"))) usleep(1000);
+    tsupport::waitForGo(dir);
     int changed = 0;
     for (int done = 0; done < DeletesEach;) {
         fw::ResultsFile file;
@@ -310,21 +310,9 @@ TEST_F(OwnedResults, TwoProgramsDeletingDeleteOnlyTheRecordsTheyOpened) {
     constexpr int Records = 2 * DeletesEach + 100;
     fill(Records);
     const QByteArray original = tsupport::Installation::readBytes(path());
-    std::vector<std::unique_ptr<QProcess>> kids;
-    for (int id = 1; id <= 2; ++id) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("RESULTS_CHILD_DIR"), inst.data);
-        e.insert(QStringLiteral("RESULTS_CHILD_ID"), QString::number(id));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(e);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=ResultsDeleteChild.DISABLED_DeletesItsShare")});
-        ASSERT_TRUE(p->waitForStarted());
-        kids.push_back(std::move(p));
-    }
-    tsupport::Installation::writeBytes(inst.data + QStringLiteral("go"), "go");
+    const auto kids = tsupport::startResultsChildren(inst.data, 2, QStringLiteral("ResultsDeleteChild.DISABLED_DeletesItsShare"));
+    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
+    tsupport::letChildrenGo(inst.data);
     for (auto& p : kids) {
         ASSERT_TRUE(p->waitForFinished(120000));
         const QByteArray out = p->readAllStandardOutput();

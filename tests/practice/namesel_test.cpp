@@ -233,7 +233,7 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     plat::doEvents();
     ASSERT_TRUE(boardShown());
     EXPECT_EQ(fw::S().pupil.CurrentPupil, 2);
-    EXPECT_EQ(practice::TrimBlanks(fw::S().pupil.CurrentPupilName), QStringLiteral("佐藤　花子"));
+    EXPECT_EQ(fw::TrimBlanks(fw::S().pupil.CurrentPupilName), QStringLiteral("佐藤　花子"));
 
     // Back from the board, and a new figure option: not told again.
     plat::unloadAllForms();

@@ -20,7 +20,7 @@ TEST(SchoolGrade, StartMonthDecidesTheSchoolYear) {
         {QDate(2017, 8, 31), 9, 2010, "幼３", "幼3"},
     };
     for (const Case& c : cases) {
-        const int g = practice::SchoolGrade(practice::SchoolYearFor(c.today, c.startMonth), c.birth);
+        const int g = fw::SchoolGrade(fw::SchoolYearFor(c.today, c.startMonth), c.birth);
         EXPECT_EQ(GradeLabel(g).value_or(QStringLiteral("none")), QString::fromUtf8(c.label)) << qPrintable(c.today.toString());
         EXPECT_EQ(ShortGradeLabel(g), QString::fromUtf8(c.shortLabel)) << qPrintable(c.today.toString());
     }

@@ -2,9 +2,13 @@
 
 #include "framework/foundation/results.h"
 #include "platform/clock.h"
+#include "tests/support/install.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTime>
+#include <unistd.h>
 
 namespace tsupport {
 
@@ -41,6 +45,29 @@ QList<fw::ResultRecord> readResults(const QString& nativePath) {
     for (qsizetype at = 0; at + fw::ResultRecordSize <= all.size(); at += fw::ResultRecordSize)
         out << fw::decodeResultRecord(all.constData() + at);
     return out;
+}
+
+std::vector<std::unique_ptr<QProcess>> startResultsChildren(const QString& dataDir, int count,
+                                                            const QString& childTest) {
+    std::vector<std::unique_ptr<QProcess>> kids;
+    for (int id = 1; id <= count; ++id) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("RESULTS_CHILD_DIR"), dataDir);
+        e.insert(QStringLiteral("RESULTS_CHILD_ID"), QString::number(id));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(e);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + childTest});
+        kids.push_back(std::move(p));
+    }
+    return kids;
+}
+
+void letChildrenGo(const QString& dataDir) { Installation::writeBytes(dataDir + QStringLiteral("go"), "go"); }
+
+void waitForGo(const QString& dataDir) {
+    while (!QFile::exists(dataDir + QStringLiteral("go"))) usleep(1000);
 }
 
 }  // namespace tsupport

@@ -4,7 +4,10 @@
 
 #include <QDate>
 #include <QList>
+#include <QProcess>
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace tsupport {
 
@@ -16,5 +19,13 @@ void writeResults(const QString& nativePath, const QList<fw::ResultRecord>& reco
 void appendResults(const QString& nativePath, const QList<fw::ResultRecord>& records);
 // The whole records of the file.
 QList<fw::ResultRecord> readResults(const QString& nativePath);
+
+// Several programs on one results file: this test program started again `count` times (ids 1..count),
+// each running only the disabled test `childTest` with RESULTS_CHILD_DIR = dataDir and
+// RESULTS_CHILD_ID = its id. A child waits (waitForGo) until letChildrenGo, so that they start together.
+std::vector<std::unique_ptr<QProcess>> startResultsChildren(const QString& dataDir, int count,
+                                                            const QString& childTest);
+void letChildrenGo(const QString& dataDir);
+void waitForGo(const QString& dataDir);
 
 }  // namespace tsupport
