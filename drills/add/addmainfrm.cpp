@@ -284,10 +284,7 @@ void MainFrm::問題作成表示() {
 }
 
 void MainFrm::判定() {
-    if (runOver()) {
-        run().Judging = 0;
-        return;
-    }
+    if (endJudgingIfOver()) return;
     std::array<QString, CellSlots + 1> texts;
     for (int i = 1; i <= CellSlots; ++i) texts[std::size_t(i)] = InputLabel2[std::size_t(i)]->text();
     run().JudgeResult = judgeCells(problem, texts);

@@ -124,6 +124,12 @@ bool DrillForm::runOver() {
 
 bool DrillForm::busy() { return runOver() || fw::S().run.Judging == 1; }
 
+bool DrillForm::endJudgingIfOver() {
+    if (!runOver()) return false;
+    fw::S().run.Judging = 0;
+    return true;
+}
+
 bool DrillForm::timedLevel() { return levelInRange() && fw::S().identity.LevelKind[levelNow()] != 0; }
 
 bool DrillForm::practiceLevel() {

@@ -63,6 +63,7 @@ public:
     // Run state readings every drill uses.
     static bool runOver();            // TimeUp or RunFinished
     static bool busy();               // TimeUp, RunFinished or Judging
+    static bool endJudgingIfOver();   // a judge after the run is over ends the judging and judges nothing
     static bool timedLevel();         // LevelKind of SelectedLevel not 0
     static bool practiceLevel();      // the level's name contains "練"
     // Whole seconds since the run clock started, from the monotonic clock (half to even).

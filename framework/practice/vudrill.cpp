@@ -188,12 +188,8 @@ void MainFrm::レベル別設定() { showRemaining(); }
 void MainFrm::スタート() { startRunClock(); }
 
 void MainFrm::判定() {
-    auto& r = fw::S().run;
-    if (runOver()) {
-        r.Judging = 0;
-        return;
-    }
-    r.JudgeResult = plat::Val(TypedText) == CorrectAnswer ? 1 : 2;
+    if (endJudgingIfOver()) return;
+    fw::S().run.JudgeResult = plat::Val(TypedText) == CorrectAnswer ? 1 : 2;
 }
 
 void MainFrm::初期設定() {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -64,12 +65,18 @@ TEST_F(CupsPrinter, DrawingStartsAtThePrintableAreaAndTheJobIsTitled) {
     EXPECT_EQ(cups->jobTitles(QStringLiteral("margins")).last(), QStringLiteral("印刷"));
 }
 
+// A queue out of service, both ways: the command that takes it out, the one that brings it back,
+// and what the teacher is told.
+struct QueueOff { const char* off; const char* on; QString said; };
+std::vector<QueueOff> QueueOffs() {
+    return {{"cupsreject", "cupsaccept", QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。")},
+            {"cupsdisable", "cupsenable", QStringLiteral("プリンターが停止しています。印刷できません。")}};
+}
+
 TEST_F(CupsPrinter, AQueueThatRefusesOrIsStoppedIsReportedAndPrintsNothing) {
     ASSERT_TRUE(cups->addQueue(QStringLiteral("office")));
     ASSERT_TRUE(cups->setDefault(QStringLiteral("office")));
-    struct Case { const char* off; const char* on; QString said; };
-    for (const Case& c : {Case{"cupsreject", "cupsaccept", QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。")},
-                          Case{"cupsdisable", "cupsenable", QStringLiteral("プリンターが停止しています。印刷できません。")}}) {
+    for (const QueueOff& c : QueueOffs()) {
         SCOPED_TRACE(c.off);
         boxes.shown.clear();
         QFile::remove(cups->outputOf(QStringLiteral("office")));
@@ -96,9 +103,7 @@ TEST_F(CupsPrinter, AQueueThatRefusesOrIsStoppedIsReportedAndPrintsNothing) {
 TEST_F(CupsPrinter, AQueueThatTurnsAwayWhileTheDocumentIsDrawnIsFoundWhenItIsSent) {
     ASSERT_TRUE(cups->addQueue(QStringLiteral("office")));
     ASSERT_TRUE(cups->setDefault(QStringLiteral("office")));
-    struct Case { const char* off; const char* on; QString said; };
-    for (const Case& c : {Case{"cupsreject", "cupsaccept", QStringLiteral("プリンターが印刷を受け付けていません。印刷できません。")},
-                          Case{"cupsdisable", "cupsenable", QStringLiteral("プリンターが停止しています。印刷できません。")}}) {
+    for (const QueueOff& c : QueueOffs()) {
         SCOPED_TRACE(c.off);
         boxes.shown.clear();
         pr.printAt(0, 0, QStringLiteral("一枚目"));
