@@ -523,8 +523,22 @@ void frmPrint::絵張り付け2(int x, int y, int w, int h) {
 }
 
 void frmPrint::四角(int x1, int y1, int x2, int y2, double fore, double fill, double fillStyle, int width) {
+    frameBox(x1, y1, x2, y2, fore, fill, fillStyle, width);
+}
+
+// The outlined and filled box of 四角 and the labels, corners in the 0..10000 frame.
+void frmPrint::frameBox(double x1, double y1, double x2, double y2, double fore, double fill, double fillStyle,
+                        int width) {
     PrintTarget->box(QPointF(mapX(x1), mapY(y1)), QPointF(mapX(x2), mapY(y2)), pen(double(LineFactor) * width),
                      colourOf(fore), whole(fillStyle), colourOf(fill));
+}
+
+// A label's text centred in its box (0..10000 frame); across and down turn the measured text into it.
+void frmPrint::centredText(double x, double y, double w, double h, const QString& text, double textColour,
+                           double across, double down) {
+    const double tw = 10000 * PrintTarget->textWidth(text) / across;
+    const double th = 10000 * PrintTarget->textHeight(text) / down;
+    PrintTarget->text(QPointF(mapX(x + (w - tw) / 2), mapY(y + (h - th) / 2)), text, colourOf(textColour));
 }
 
 void frmPrint::ラベル文字(int x, int y, double fore, double fill, double fillStyle, int width, const QString& text,
@@ -536,30 +550,22 @@ void frmPrint::ラベル文字(int x, int y, double fore, double fill, double fi
         const double ah = 10000 * PrintTarget->textHeight(QStringLiteral("あ")) / TargetHeight;
         bw = std::nearbyint((text.size() + 1) * aw);
         bh = std::nearbyint(1.5 * ah);
-        PrintTarget->box(QPointF(mapX(x), mapY(y)), QPointF(mapX(x + bw), mapY(y + bh)),
-                         pen(double(LineFactor) * width), colourOf(fore), whole(fillStyle), colourOf(fill));
+        frameBox(x, y, x + bw, y + bh, fore, fill, fillStyle, width);
     }
-    if (boxFlag <= 1 && TargetWidth > 0 && TargetHeight > 0) {
-        const double tw = 10000 * PrintTarget->textWidth(text) / TargetWidth;
-        const double th = 10000 * PrintTarget->textHeight(text) / TargetHeight;
-        PrintTarget->text(QPointF(mapX(x + (bw - tw) / 2), mapY(y + (bh - th) / 2)), text, colourOf(textColour));
-    }
+    if (boxFlag <= 1 && TargetWidth > 0 && TargetHeight > 0)
+        centredText(x, y, bw, bh, text, textColour, TargetWidth, TargetHeight);
 }
 
 void frmPrint::ラベル文字2(int x, int y, int w, int h, double fore, double fill, double fillStyle, int width,
                        const QString& text, double textColour, int size, int boxFlag) {
     setFontPoints(PrintMode == 0 ? 1.046 * PreviewScale * size : 1.1 * PrintFactor * size);
-    if (boxFlag == 1)
-        PrintTarget->box(QPointF(mapX(x), mapY(y)), QPointF(mapX(x + w), mapY(y + h)),
-                         pen(double(LineFactor) * width), colourOf(fore), whole(fillStyle), colourOf(fill));
+    if (boxFlag == 1) frameBox(x, y, x + w, y + h, fore, fill, fillStyle, width);
     if (HideAnswerLabels == 1 && colourOf(textColour) != AnswerColour) return;
     if (boxFlag > 1) return;
     const double across = PrintMode == 0 ? TargetWidth : PrinterPageWidth;
     const double down = PrintMode == 0 ? TargetHeight : PrinterPageHeight;
     if (across <= 0 || down <= 0) return;
-    const double tw = 10000 * PrintTarget->textWidth(text) / across;
-    const double th = 10000 * PrintTarget->textHeight(text) / down;
-    PrintTarget->text(QPointF(mapX(x + (w - tw) / 2), mapY(y + (h - th) / 2)), text, colourOf(textColour));
+    centredText(x, y, w, h, text, textColour, across, down);
 }
 
 void frmPrint::ラベル文字3(int x, int y, int w, int h, double fore, double fill, double fillStyle, int width,

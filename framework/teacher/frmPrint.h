@@ -130,6 +130,9 @@ private:
         double offset;
     };
     TableFrame startTable();
+    void frameBox(double x1, double y1, double x2, double y2, double fore, double fill, double fillStyle, int width);
+    void centredText(double x, double y, double w, double h, const QString& text, double textColour, double across,
+                     double down);
     void tableCell(int r, int c);
     void rowRule(double offset);
     void closeTable(int rows, int cols, double offset);
