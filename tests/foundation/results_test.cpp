@@ -342,11 +342,7 @@ TEST_F(ResultsFile, LoaderWaitsWhileAnotherProgramAppends) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const int fd = ::open(path.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (fd < 0 || fcntl(fd, F_SETLKW, &fl) != 0) _exit(1);
+        if (tsupport::lockForWriting(path.constData()) < 0) _exit(1);
         if (write(ready[1], "x", 1) != 1) _exit(1);
         usleep(300 * 1000);
         _exit(0);

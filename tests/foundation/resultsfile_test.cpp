@@ -107,11 +107,7 @@ TEST_F(OwnedResults, DeleteWaitsForAnAppendUnderWay) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const int fd = ::open(native.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fcntl(fd, F_SETLKW, &fl);
+        const int fd = tsupport::lockForWriting(native.constData());
         // As an append does: the place is taken under the lock, the write follows a moment later.
         struct stat st {};
         fstat(fd, &st);
@@ -119,8 +115,10 @@ TEST_F(OwnedResults, DeleteWaitsForAnAppendUnderWay) {
         usleep(150 * 1000);
         (void)!pwrite(fd, rec.constData(), 44, st.st_size / 44 * 44);
         fdatasync(fd);
-        fl.l_type = F_UNLCK;
-        fcntl(fd, F_SETLK, &fl);
+        struct flock un {};
+        un.l_type = F_UNLCK;
+        un.l_whence = SEEK_SET;
+        fcntl(fd, F_SETLK, &un);
         _exit(0);
     }
     char x;

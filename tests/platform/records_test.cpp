@@ -14,6 +14,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "tests/support/install.h"
 #include "tests/support/platform_print.h"
 #include <set>
 
@@ -155,11 +156,7 @@ TEST(RewriteFile, TheNextWriterRemovesWhatKilledWritersLeft) {
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        const int fd = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CREAT, 0666);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fcntl(fd, F_SETLKW, &fl);
+        tsupport::lockForWriting(QFile::encodeName(live).constData(), O_CREAT);
         (void)!write(ready[1], "x", 1);
         char c;
         (void)!read(done[0], &c, 1);

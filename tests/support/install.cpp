@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tsupport {
 
@@ -102,6 +104,19 @@ TestEnv::~TestEnv() {
     plat::setSound(nullptr);
     plat::setMessageBoxes(nullptr);
     plat::setProgramFolder(QString());
+}
+
+int lockForWriting(const char* nativePath, int openFlags) {
+    const int fd = ::open(nativePath, O_RDWR | openFlags, 0666);
+    if (fd < 0) return -1;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLKW, &fl) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace tsupport
