@@ -3,6 +3,7 @@
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
 #include "tests/support/install.h"
+#include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
 
 #include <QCoreApplication>
@@ -25,16 +26,12 @@ namespace {
 
 const QDate Today(2026, 6, 15);   // the fake clock's day
 
-class ResultsFile : public ::testing::Test {
+class ResultsFile : public tsupport::InstalledTest {
 protected:
-    tsupport::TestEnv env;
-    tsupport::Installation inst;
     QString file;
-    fw::State& st = fw::S();
 
     void SetUp() override {
-        env.clock.autoStepMs = 1;
-        st.folders.DataFolder = inst.data;
+        InstalledTest::SetUp();
         st.settings.SiteCode = QStringLiteral("12345");
         file = inst.resultsFile();
     }

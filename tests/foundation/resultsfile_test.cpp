@@ -4,6 +4,7 @@
 #include "framework/foundation/state.h"
 #include "platform/records.h"
 #include "tests/support/install.h"
+#include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
 
 #include <QCoreApplication>
@@ -28,15 +29,8 @@ namespace {
 const QDate kDay(2026, 6, 15);
 using Change = fw::ResultsFile::Change;
 
-class OwnedResults : public ::testing::Test {
+class OwnedResults : public tsupport::InstalledTest {
 protected:
-    tsupport::TestEnv env;
-    tsupport::Installation inst;
-
-    void SetUp() override {
-        env.clock.autoStepMs = 1;   // a wait for another program's lock ends
-        fw::S().folders.DataFolder = inst.data;
-    }
     QString path() const { return inst.resultsFile(); }
     QString journal() const { return inst.data + QStringLiteral("成績累積データtemp.dat"); }
     // Records 1..n, each of its own pupil and time, so that every record can be told apart.

@@ -3,6 +3,7 @@
 #include "framework/foundation/state.h"
 #include "platform/form.h"
 #include "tests/support/install.h"
+#include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
 
 #include <QTimer>
@@ -41,15 +42,10 @@ public:
     }
 };
 
-class Run : public ::testing::Test {
+class Run : public tsupport::InstalledTest {
 protected:
-    tsupport::TestEnv env;
-    tsupport::Installation inst;
-    fw::State& st = fw::S();
-
     void SetUp() override {
-        env.clock.autoStepMs = 1;
-        st.folders.DataFolder = inst.data;
+        InstalledTest::SetUp();
         shownLog.clear();
         FakeDrill::clockStops = 0;
         FakeDrill::covers.clear();

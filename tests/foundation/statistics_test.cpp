@@ -4,6 +4,7 @@
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "tests/support/install.h"
+#include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,10 @@ const QDate Today(2026, 6, 15);   // the fake clock's day
 
 struct Counts { int total, totalPts, today, todayPts, recent, recentPts, over, overPts; };
 
-class Statistics : public ::testing::Test {
+class Statistics : public tsupport::InstalledTest {
 protected:
-    tsupport::TestEnv env;
-    tsupport::Installation inst;
-    fw::State& st = fw::S();
-
     void SetUp() override {
-        env.clock.autoStepMs = 1;
-        st.folders.DataFolder = inst.data;
+        InstalledTest::SetUp();
         level(1, 60, 1.0f, "1", "3");
         level(2, 60, 1.5f, "0", "");
         level(3, 2000, 1.0f, "7", "7");
