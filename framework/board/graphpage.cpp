@@ -257,7 +257,6 @@ void GraphPage::Command25Click() {
 void GraphPage::Command18Click() { board_->Picture11->hide(); }
 
 bool GraphPage::Command19Click() {
-    QPointer<GraphPage> self(this);
     auto& st = fw::S();
     if (!GraphTarget) return false;
     st.board.ViewMode = 3;
@@ -296,19 +295,16 @@ bool GraphPage::Command19Click() {
 
     board_->Picture11->raise();
     board_->Picture11->show();
-    plat::doEvents();
-    if (!self) return false;
+    if (!plat::yieldFor(this)) return false;
     GraphTarget->drawWidth = in.printing ? 30 : 5;
     PaintGraph(*GraphTarget, g);
     GraphTarget->fontSize = GraphFontSize;
-    plat::doEvents();
-    if (!self) return false;
+    if (!plat::yieldFor(this)) return false;
     board_->Picture1->setEnabled(true);
     return true;
 }
 
 void GraphPage::Command22Click() {
-    QPointer<GraphPage> self(this);
     auto& b = fw::S().board;
     if (RankMode == 0) RankMode = 1;
     if (RankMode == 2 && b.PointsOrder == 0) b.PointsOrder = 1;
@@ -317,8 +313,7 @@ void GraphPage::Command22Click() {
         RankingRows(GraphLevel, mode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
     QListWidget* list = List4[std::size_t(mode)];
     list->clear();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     list->addItems(rows);
     list->clearSelection();
     list->setCurrentItem(nullptr);
@@ -334,8 +329,7 @@ void GraphPage::Command23Click(int index) {
     RankMode = index == 0 ? 2 : 1;
     Command22Click();
     if (!self) return;
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     QStringList rows;
     QListWidget* list = List4[std::size_t(RankMode)];
     for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();

@@ -207,7 +207,7 @@ void seisekitime1::Load() {
 
     margin_ = 0.02 * plat::DesignWidth;
     moveTo(List5[0], tw(margin_), twips(List5[0]).y());
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
 
     // ---- the columns ----
     const QRect l5 = twips(Label5);
@@ -248,8 +248,7 @@ void seisekitime1::Activate() {
     sizeTo(Picture2, plat::DesignWidth, twips(Picture2).height());
     Picture2->raise();
     Picture2->show();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
 
     Option1[1]->setText(QStringLiteral("累計順"));
     Option1[2]->setText(QStringLiteral("本日順"));
@@ -297,8 +296,7 @@ void seisekitime1::Activate() {
     HScroll1->setValue(wanted);
     st.board.BoardScrollPos = wanted;
     placeColumns();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
 
     for (int i = 1; i <= count; ++i) {
         plat::setBackColor(Label7[i], 0xE0E0E0);
@@ -322,8 +320,7 @@ void seisekitime1::Activate() {
 
     Picture2->hide();
     ProgressBar1->hide();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     Command26->hide();
     st.board.BoardReady = 1;
 }

@@ -104,7 +104,7 @@ void seisekitime1::startLevel(int i) {
     Picture2->raise();
     Picture2->show();
     fw::S().run.SelectedLevel = i;
-    plat::doEvents();
+    plat::doEvents();   // nothing of the board follows: the run starts even should it have gone
     fw::S().board.BoardReady = 0;
     fw::StartRun();
 }
@@ -139,7 +139,7 @@ void seisekitime1::Command30Click(int i) {
 void seisekitime1::Command1Click() {
     Picture2->raise();
     Picture2->show();
-    plat::doEvents();
+    plat::doEvents();   // only screens by name follow
     plat::showForm(QStringLiteral("namesel"));
     plat::doEvents();
 }

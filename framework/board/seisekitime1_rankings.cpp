@@ -47,7 +47,6 @@ void seisekitime1::Command6Click() {
 
 // One level's ranking, in the kind in force.
 void seisekitime1::Command3Click(int level) {
-    QPointer<seisekitime1> self(this);
     auto& b = fw::S().board;
     if (level < 1 || level >= int(List5.size())) return;
     Label9[level]->setText(QStringLiteral("今日"));
@@ -57,8 +56,7 @@ void seisekitime1::Command3Click(int level) {
     const QStringList rows = BoardRankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
     QListWidget* list = List5[level];
     list->clear();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     fillResultList(list, rows);
     // Bring the pupil's own row into view.
     for (int r = list->count() - 1; r >= 0; --r) {

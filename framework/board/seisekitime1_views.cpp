@@ -94,13 +94,11 @@ void seisekitime1::showLevelLists() {
 }
 
 void seisekitime1::Option2Click(int index) {
-    QPointer<seisekitime1> self(this);
     auto& b = fw::S().board;
     Command17->hide();
     Picture11->hide();
     coverColumns();
-    plat::doEvents();
-    if (!self || b.SuppressOptionRedraw == 1) return;
+    if (!plat::yieldFor(this) || b.SuppressOptionRedraw == 1) return;
 
     if (index == 0) {
         Option1[1]->setText(QStringLiteral("BEST表示"));
@@ -116,8 +114,7 @@ void seisekitime1::Option2Click(int index) {
         Option1[3]->setText(QStringLiteral("すべて"));
         Option1[3]->setEnabled(true);
         b.RankValueKind = 2;
-        plat::doEvents();
-        if (!self) return;
+        if (!plat::yieldFor(this)) return;
         if (Option1[1]->isChecked()) {
             b.PointsOrder = 1;
             Option1Click(1);
@@ -141,8 +138,7 @@ void seisekitime1::Option1Click(int index) {
     coverColumns();
     Combo2->hide();
     Picture1->setEnabled(false);
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     if (b.RankValueKind == 0) b.RankValueKind = 1;
 
     if (b.RankValueKind == 1) {
@@ -262,15 +258,13 @@ void seisekitime1::Command5Click() {
 
 // The results of the chosen period.
 void seisekitime1::Command7Click() {
-    QPointer<seisekitime1> self(this);
     auto& b = fw::S().board;
     b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = RecordDayWindowFor(b.ListPeriod, plat::today());
     Label5->clear();
     if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return;
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     成績リスト色表示();
     Picture1->setEnabled(true);
     Combo2->show();
