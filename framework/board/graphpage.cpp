@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace board {
 
@@ -92,7 +93,7 @@ GraphPage::GraphPage(seisekitime1* board) : QObject(board), board_(board) {
         Command21[i] = hiddenButton(p11, QStringLiteral("Command21(%1)").arg(i), QString::fromUtf8(c24[i]));
         connect(Command21[i], &QPushButton::clicked, this, [this, i] { Command21Click(i); });
         Command23[i] = hiddenButton(p11, QStringLiteral("Command23(%1)").arg(i));
-        connect(Command23[i], &QPushButton::clicked, this, [this, i] { Command23Click(i); });
+        connect(Command23[i], &QPushButton::clicked, this, [this, i] { std::ignore = Command23Click(i); });
     }
     Command24[1]->hide();
     Command18 = new QPushButton(QStringLiteral("戻る"), p11);
@@ -112,7 +113,7 @@ GraphPage::GraphPage(seisekitime1* board) : QObject(board), board_(board) {
     connect(Command25, &QPushButton::clicked, this, [this] { Command25Click(); });
     connect(Command18, &QPushButton::clicked, this, [this] { Command18Click(); });
     connect(Command19, &QPushButton::clicked, this, [this] { Command19Click(); });
-    connect(Command22, &QPushButton::clicked, this, [this] { Command22Click(); });
+    connect(Command22, &QPushButton::clicked, this, [this] { std::ignore = Command22Click(); });
     connect(board->Command17, &QPushButton::clicked, this, [this] { Command17Click(); });
     connect(List2, &QListWidget::itemSelectionChanged, this, [this] { listClicked(false); });
     connect(List3, &QListWidget::itemSelectionChanged, this, [this] { listClicked(true); });
@@ -212,10 +213,8 @@ bool GraphPage::Command21Click(int index) {
         }
         GraphTop = s.top;
         GraphLevel = s.level;
-        Command23Click(0);
-        if (!self) return false;
-        Command23Click(1);
-        if (!self) return false;
+        if (!Command23Click(0)) return false;
+        if (!Command23Click(1)) return false;
         if (!Command19Click()) {
             ok = false;
             break;
@@ -304,7 +303,7 @@ bool GraphPage::Command19Click() {
     return true;
 }
 
-void GraphPage::Command22Click() {
+bool GraphPage::Command22Click() {
     auto& b = fw::S().board;
     if (RankMode == 0) RankMode = 1;
     if (RankMode == 2 && b.PointsOrder == 0) b.PointsOrder = 1;
@@ -313,28 +312,28 @@ void GraphPage::Command22Click() {
         RankingRows(GraphLevel, mode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
     QListWidget* list = List4[std::size_t(mode)];
     list->clear();
-    if (!plat::yieldFor(this)) return;
+    if (!plat::yieldFor(this)) return false;
     list->addItems(rows);
     list->clearSelection();
     list->setCurrentItem(nullptr);
+    return true;
 }
 
-void GraphPage::Command23Click(int index) {
-    if (index != 0 && index != 1) return;
-    QPointer<GraphPage> self(this);
+bool GraphPage::Command23Click(int index) {
+    if (index != 0 && index != 1) return true;
     const auto& st = fw::S();
     const int level = std::clamp(GraphLevel, 0, fw::MaxLevel);
     const QString name =
         practice::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
     RankMode = index == 0 ? 2 : 1;
-    Command22Click();
-    if (!self) return;
-    if (!plat::yieldFor(this)) return;
+    if (!Command22Click()) return false;
+    if (!plat::yieldFor(this)) return false;
     QStringList rows;
     QListWidget* list = List4[std::size_t(RankMode)];
     for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
     if (index == 0) TakePointsFigures(rows, name, Figures[std::size_t(level)]);
     else TakeTimeRank(rows, name, Figures[std::size_t(level)]);
+    return true;
 }
 
 void GraphPage::LoadOtherPupilsList() {
