@@ -415,9 +415,10 @@ void MainFrm::sCommand1_Click() {
     // The elapsed seconds are the result, after a time-out too; the result screen tells a time-out by
     // TimeUp.
     r.ResultTime = r.ElapsedSeconds;
+    // From here on only screens by name, as in the foundation's end of a run: nothing of the form.
     fw::EvaluateAndRecordResult(r.SelectedLevel);
     plat::showForm(QStringLiteral("BASEFRM"));
-    plat::doEvents();   // from here on only screens by name, as the foundation's end of a run
+    plat::doEvents();
     plat::unloadForm(QStringLiteral("MainFrm"));
     plat::showForm(QStringLiteral("FrmSyuuryou"));
 }

@@ -137,9 +137,10 @@ void seisekitime1::Command30Click(int i) {
 }
 
 void seisekitime1::Command1Click() {
+    // Only screens by name follow its yields: nothing of the board is touched after them.
     Picture2->raise();
     Picture2->show();
-    plat::doEvents();   // only screens by name follow
+    plat::doEvents();
     plat::showForm(QStringLiteral("namesel"));
     plat::doEvents();
 }
