@@ -215,11 +215,12 @@ bool GraphPage::Command21Click(int index) {
         GraphLevel = s.level;
         if (!Command23Click(0)) return false;
         if (!Command23Click(1)) return false;
-        if (!Command19Click()) {
+        const bool drawn = Command19Click();
+        if (!self) return false;
+        if (!drawn) {
             ok = false;
             break;
         }
-        if (!self) return false;
     }
     if (GraphPrinting == 1) {
         if (ok) ok = pr.endDoc();
@@ -259,14 +260,20 @@ bool GraphPage::Command19Click() {
     auto& st = fw::S();
     if (!GraphTarget) return false;
     st.board.ViewMode = 3;
-    QProgressBar* bar = board_->ProgressBar2;
+    // The read may wait for the file, yielding: the bar is held so that a board gone meanwhile is
+    // never reached.
+    const QPointer<QProgressBar> bar = board_->ProgressBar2;
     bar->setValue(0);
     const auto opened = [bar](std::int64_t n) {
         const double top = std::min<double>((double(n) + 1) * 1.1, std::numeric_limits<int>::max() / 2);
-        bar->setMaximum(int(std::lround(top)));
+        if (bar) bar->setMaximum(int(std::lround(top)));
     };
-    const auto progress = [bar](std::int64_t no) { bar->setValue(int(std::min<std::int64_t>(no, bar->maximum()))); };
+    const auto progress = [bar](std::int64_t no) {
+        if (bar) bar->setValue(int(std::min<std::int64_t>(no, bar->maximum())));
+    };
+    const QPointer<GraphPage> self(this);
     const GraphWindow window = ReadGraphWindow(opened, progress);
+    if (!self) return false;
     st.board.RecordDayWindow = GraphDayWindow;
     if (!window.ok) return false;
 

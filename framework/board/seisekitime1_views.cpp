@@ -227,13 +227,17 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
     QPointer<seisekitime1> self(this);
     const ListingFilter f = CurrentListingFilter(Listing(kind), Combo1->currentText(), dayWindow);
     ProgressBar2->setValue(0);
-    const auto opened = [this](std::int64_t n) {
+    // The scan may wait for the file, yielding: the bar is held so that a board gone meanwhile is
+    // never reached.
+    const QPointer<QProgressBar> bar = ProgressBar2;
+    const auto opened = [bar](std::int64_t n) {
+        if (!bar) return;
         const std::int64_t top = std::min<std::int64_t>(n + 1, std::numeric_limits<int>::max() / 2);
-        ProgressBar2->setMaximum(int(top));
-        ProgressBar2->setMaximum(int(std::lround(ProgressBar2->maximum() * 1.1)));
+        bar->setMaximum(int(top));
+        bar->setMaximum(int(std::lround(bar->maximum() * 1.1)));
     };
-    const auto progress = [this](std::int64_t no) {
-        ProgressBar2->setValue(int(std::min<std::int64_t>(no, ProgressBar2->maximum())));
+    const auto progress = [bar](std::int64_t no) {
+        if (bar) bar->setValue(int(std::min<std::int64_t>(no, bar->maximum())));
     };
     ListingScan scan = ScanListing(f, buttonName, opened, progress);
     if (!self) return false;
