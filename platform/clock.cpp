@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace plat {
 namespace {
@@ -14,6 +15,7 @@ public:
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
+    void restWhileWaiting(std::chrono::microseconds d) const override { std::this_thread::sleep_for(d); }
 };
 
 SystemClock systemClock;

@@ -2,6 +2,7 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <chrono>
 #include <cstdint>
 
 namespace plat {
@@ -11,6 +12,9 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;             // local time
     virtual std::int64_t tickMs() const = 0;        // monotonic milliseconds, never wraps
+    // Rests the processor between the yields of a wait on the tick. The system clock sleeps; a clock
+    // whose tick moves only by hand or by reading has nothing to sleep for.
+    virtual void restWhileWaiting(std::chrono::microseconds d) const = 0;
 };
 
 Clock& clock();
@@ -27,6 +31,7 @@ public:
         tick += autoStepMs;
         return tick;
     }
+    void restWhileWaiting(std::chrono::microseconds) const override {}
     void advanceMs(std::int64_t ms) { tick += ms; t = t.addMSecs(ms); }
 };
 

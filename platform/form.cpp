@@ -69,31 +69,46 @@ Form::~Form() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-void Form::place(QWidget* w, int left, int top, int width, int height) {
+Form::Placed& Form::placedFor(QWidget* w) {
     Placed& p = placed_[w];
+    // A stale entry: a deleted control once lay at this address.
+    if (p.w != w) {
+        p = Placed();
+        p.w = w;
+    }
+    return p;
+}
+
+const Form::Placed* Form::findPlaced(const QWidget* w) const {
+    auto it = placed_.constFind(w);
+    return it != placed_.constEnd() && it->w == w ? &*it : nullptr;
+}
+
+void Form::place(QWidget* w, int left, int top, int width, int height) {
+    Placed& p = placedFor(w);
     p.r = QRect(left, top, width, height);
     applyOne(w, p);
 }
 
 void Form::moveTo(QWidget* w, int left, int top) {
-    Placed& p = placed_[w];
+    Placed& p = placedFor(w);
     p.r.moveTo(left, top);
     applyOne(w, p);
 }
 
 void Form::sizeTo(QWidget* w, int width, int height) {
-    Placed& p = placed_[w];
+    Placed& p = placedFor(w);
     p.r.setSize(QSize(width, height));
     applyOne(w, p);
 }
 
 QRect Form::twips(const QWidget* w) const {
-    auto it = placed_.constFind(const_cast<QWidget*>(w));
-    return it == placed_.constEnd() ? QRect() : it->r;
+    const Placed* p = findPlaced(w);
+    return p ? p->r : QRect();
 }
 
 void Form::setFont(QWidget* w, double points, bool bold, bool italic, const QString& family) {
-    Placed& p = placed_[w];
+    Placed& p = placedFor(w);
     p.pt = points;
     p.bold = bold;
     p.italic = italic;
@@ -126,7 +141,14 @@ void Form::relayout() {
     scale_ = std::min(sx, sy);
     offX_ = int((width() - DesignWidth * scale_) / 2);
     offY_ = int((height() - DesignHeight * scale_) / 2);
-    for (auto it = placed_.begin(); it != placed_.end(); ++it) applyOne(it.key(), it.value());
+    for (auto it = placed_.begin(); it != placed_.end();) {
+        if (QWidget* w = it->w.data()) {
+            applyOne(w, *it);
+            ++it;
+        } else {
+            it = placed_.erase(it);
+        }
+    }
 }
 
 void Form::resizeEvent(QResizeEvent* e) {
@@ -239,10 +261,10 @@ QLabel* Form::cloneLabel(QLabel* t, const QString& name) {
     l->setStyleSheet(t->styleSheet());
     l->QWidget::setFont(t->font());
     l->hide();
-    if (placed_.contains(t)) {
-        const Placed p = placed_[t];   // copied first: inserting may rehash
-        placed_[l] = p;
-        applyOne(l, placed_[l]);
+    if (const Placed* tp = findPlaced(t)) {
+        Placed p = *tp;   // copied first: inserting may rehash
+        p.w = l;
+        applyOne(l, placed_[l] = p);
     } else {
         l->setGeometry(t->geometry());
     }
@@ -258,10 +280,10 @@ QPushButton* Form::cloneButton(QPushButton* t, const QString& name) {
     b->setFocusPolicy(t->focusPolicy());
     b->QWidget::setFont(t->font());
     b->hide();
-    if (placed_.contains(t)) {
-        const Placed p = placed_[t];   // copied first: inserting may rehash
-        placed_[b] = p;
-        applyOne(b, placed_[b]);
+    if (const Placed* tp = findPlaced(t)) {
+        Placed p = *tp;   // copied first: inserting may rehash
+        p.w = b;
+        applyOne(b, placed_[b] = p);
     } else {
         b->setGeometry(t->geometry());
     }

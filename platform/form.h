@@ -81,8 +81,13 @@ protected:
     void relayout();
 
 private:
-    struct Placed { QRect r; double pt = 0; bool bold = false, italic = false; QString family; };
-    QHash<QWidget*, Placed> placed_;
+    // The controls placed in twips. A control may be deleted while the form lives: the table holds
+    // it by a QPointer and forgets it then, so a relayout never reaches a deleted control. The key is
+    // only its address, never followed.
+    struct Placed { QPointer<QWidget> w; QRect r; double pt = 0; bool bold = false, italic = false; QString family; };
+    QHash<const QWidget*, Placed> placed_;
+    Placed& placedFor(QWidget* w);                 // a new entry for a control placed the first time
+    const Placed* findPlaced(const QWidget* w) const;
     double scale_ = 1.0;
     int offX_ = 0, offY_ = 0;
     bool activated_ = false;

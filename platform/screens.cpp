@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -155,11 +154,17 @@ void doEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool yieldFor(const QObject* form) {
+    const QPointer<const QObject> alive(form);
+    doEvents();
+    return !alive.isNull();
+}
+
 void waitYielding(int ms) {
     const std::int64_t start = tickMs();
     while (tickMs() - start < ms) {
         doEvents();
-        if (dynamic_cast<FakeClock*>(&clock()) == nullptr) QThread::msleep(2);
+        clock().restWhileWaiting(std::chrono::milliseconds(2));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 
+class QObject;
+
 namespace plat {
 
 class Form;
@@ -27,8 +29,16 @@ QStringList loadedFormNames();                      // in loading order
 void forgetRegistrations();                         // tests
 
 // ---- event loop ----------------------------------------------------------------------------------
+// Whatever runs during a yield may unload a form and the event loop may delete it there and then.
+// A form's own code yields through yieldFor and stops at once, touching nothing of the form, when
+// it answers false:
+//     if (!plat::yieldFor(this)) return;
+[[nodiscard]] bool yieldFor(const QObject* form);
+// A yield after which no form is touched: foundation routines, which look a form up again by name
+// after each yield, and the last steps of a handler that only calls on other screens by name.
 void doEvents();
-// Waits the given milliseconds of the monotonic clock while yielding to the event loop.
+// Waits the given milliseconds of the monotonic clock while yielding to the event loop; touches no
+// form.
 void waitYielding(int ms);
 
 // ---- message boxes -------------------------------------------------------------------------------

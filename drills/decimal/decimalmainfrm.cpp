@@ -167,8 +167,7 @@ void MainFrm::判定後処理() {
     Timer1->stop();
     Timer2->stop();
     Label11->show();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     fw::PlayWrongSound();
     if (!self) return;
     countWrong();

@@ -390,11 +390,9 @@ void MainFrm::stimer1_Timer() {
         if (timedLevel()) r.TimeUp = 1;
         setElapsedBar(r.TimeLimitSeconds);
     }
-    QPointer<MainFrm> self(this);
-    plat::doEvents();
-    if (!self || elapsed < r.TimeLimitSeconds) return;
+    if (!plat::yieldFor(this) || elapsed < r.TimeLimitSeconds) return;
     sCommand1_Click();
-    plat::doEvents();
+    plat::doEvents();   // the last step: nothing of the form follows
 }
 
 void MainFrm::sCommand1_Click() {
@@ -407,9 +405,7 @@ void MainFrm::sCommand1_Click() {
     Timer2->stop();
     sPicture2->show();
     sPicture2->raise();
-    QPointer<MainFrm> self(this);
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     // Nothing is recorded on a practice level or one without a time limit; the pupil goes back to
     // the board, as from the other drills.
     if (practiceLevel() || !timedLevel()) {
@@ -419,6 +415,7 @@ void MainFrm::sCommand1_Click() {
     // The elapsed seconds are the result, after a time-out too; the result screen tells a time-out by
     // TimeUp.
     r.ResultTime = r.ElapsedSeconds;
+    // From here on only screens by name, as in the foundation's end of a run: nothing of the form.
     fw::EvaluateAndRecordResult(r.SelectedLevel);
     plat::showForm(QStringLiteral("BASEFRM"));
     plat::doEvents();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace board {
 
@@ -91,7 +92,7 @@ GraphPage::GraphPage(seisekitime1* board) : QObject(board), board_(board) {
         Command21[i] = hiddenButton(p11, QStringLiteral("Command21(%1)").arg(i), QString::fromUtf8(c24[i]));
         connect(Command21[i], &QPushButton::clicked, this, [this, i] { Command21Click(i); });
         Command23[i] = hiddenButton(p11, QStringLiteral("Command23(%1)").arg(i));
-        connect(Command23[i], &QPushButton::clicked, this, [this, i] { Command23Click(i); });
+        connect(Command23[i], &QPushButton::clicked, this, [this, i] { std::ignore = Command23Click(i); });
     }
     Command24[1]->hide();
     Command18 = new QPushButton(QStringLiteral("戻る"), p11);
@@ -111,7 +112,7 @@ GraphPage::GraphPage(seisekitime1* board) : QObject(board), board_(board) {
     connect(Command25, &QPushButton::clicked, this, [this] { Command25Click(); });
     connect(Command18, &QPushButton::clicked, this, [this] { Command18Click(); });
     connect(Command19, &QPushButton::clicked, this, [this] { Command19Click(); });
-    connect(Command22, &QPushButton::clicked, this, [this] { Command22Click(); });
+    connect(Command22, &QPushButton::clicked, this, [this] { std::ignore = Command22Click(); });
     connect(board->Command17, &QPushButton::clicked, this, [this] { Command17Click(); });
     connect(List2, &QListWidget::itemSelectionChanged, this, [this] { listClicked(false); });
     connect(List3, &QListWidget::itemSelectionChanged, this, [this] { listClicked(true); });
@@ -211,15 +212,14 @@ bool GraphPage::Command21Click(int index) {
         }
         GraphTop = s.top;
         GraphLevel = s.level;
-        Command23Click(0);
+        if (!Command23Click(0)) return false;
+        if (!Command23Click(1)) return false;
+        const bool drawn = Command19Click();
         if (!self) return false;
-        Command23Click(1);
-        if (!self) return false;
-        if (!Command19Click()) {
+        if (!drawn) {
             ok = false;
             break;
         }
-        if (!self) return false;
     }
     if (GraphPrinting == 1) {
         if (ok) ok = pr.endDoc();
@@ -256,18 +256,23 @@ void GraphPage::Command25Click() {
 void GraphPage::Command18Click() { board_->Picture11->hide(); }
 
 bool GraphPage::Command19Click() {
-    QPointer<GraphPage> self(this);
     auto& st = fw::S();
     if (!GraphTarget) return false;
     st.board.ViewMode = 3;
-    QProgressBar* bar = board_->ProgressBar2;
+    // The read may wait for the file, yielding: the bar is held so that a board gone meanwhile is
+    // never reached.
+    const QPointer<QProgressBar> bar = board_->ProgressBar2;
     bar->setValue(0);
     const auto opened = [bar](std::int64_t n) {
         const double top = std::min<double>((double(n) + 1) * 1.1, std::numeric_limits<int>::max() / 2);
-        bar->setMaximum(int(std::lround(top)));
+        if (bar) bar->setMaximum(int(std::lround(top)));
     };
-    const auto progress = [bar](std::int64_t no) { bar->setValue(int(std::min<std::int64_t>(no, bar->maximum()))); };
+    const auto progress = [bar](std::int64_t no) {
+        if (bar) bar->setValue(int(std::min<std::int64_t>(no, bar->maximum())));
+    };
+    const QPointer<GraphPage> self(this);
     const GraphWindow window = ReadGraphWindow(opened, progress);
+    if (!self) return false;
     st.board.RecordDayWindow = GraphDayWindow;
     if (!window.ok) return false;
 
@@ -295,19 +300,16 @@ bool GraphPage::Command19Click() {
 
     board_->Picture11->raise();
     board_->Picture11->show();
-    plat::doEvents();
-    if (!self) return false;
+    if (!plat::yieldFor(this)) return false;
     GraphTarget->drawWidth = in.printing ? 30 : 5;
     PaintGraph(*GraphTarget, g);
     GraphTarget->fontSize = GraphFontSize;
-    plat::doEvents();
-    if (!self) return false;
+    if (!plat::yieldFor(this)) return false;
     board_->Picture1->setEnabled(true);
     return true;
 }
 
-void GraphPage::Command22Click() {
-    QPointer<GraphPage> self(this);
+bool GraphPage::Command22Click() {
     auto& b = fw::S().board;
     if (RankMode == 0) RankMode = 1;
     if (RankMode == 2 && b.PointsOrder == 0) b.PointsOrder = 1;
@@ -316,30 +318,28 @@ void GraphPage::Command22Click() {
         RankingRows(GraphLevel, mode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
     QListWidget* list = List4[std::size_t(mode)];
     list->clear();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return false;
     list->addItems(rows);
     list->clearSelection();
     list->setCurrentItem(nullptr);
+    return true;
 }
 
-void GraphPage::Command23Click(int index) {
-    if (index != 0 && index != 1) return;
-    QPointer<GraphPage> self(this);
+bool GraphPage::Command23Click(int index) {
+    if (index != 0 && index != 1) return true;
     const auto& st = fw::S();
     const int level = std::clamp(GraphLevel, 0, fw::MaxLevel);
     const QString name =
         fw::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
     RankMode = index == 0 ? 2 : 1;
-    Command22Click();
-    if (!self) return;
-    plat::doEvents();
-    if (!self) return;
+    if (!Command22Click()) return false;
+    if (!plat::yieldFor(this)) return false;
     QStringList rows;
     QListWidget* list = List4[std::size_t(RankMode)];
     for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
     if (index == 0) TakePointsFigures(rows, name, Figures[std::size_t(level)]);
     else TakeTimeRank(rows, name, Figures[std::size_t(level)]);
+    return true;
 }
 
 void GraphPage::LoadOtherPupilsList() {

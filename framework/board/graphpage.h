@@ -69,8 +69,9 @@ public:
     void Command25Click();
     void Command18Click();
     bool Command19Click();
-    void Command22Click();
-    void Command23Click(int index);
+    // Both yield: false when the board went away meanwhile.
+    [[nodiscard]] bool Command22Click();
+    [[nodiscard]] bool Command23Click(int index);
     void LoadOtherPupilsList();
     // The board's per-pupil view was chosen: other pupils, the level list, the graph pupil.
     void OwnTimesChosen();

@@ -18,8 +18,8 @@
 #include "platform/screens.h"
 
 #include <QButtonGroup>
-#include <QPointer>
 #include <algorithm>
+#include <tuple>
 
 namespace board {
 using namespace detail;
@@ -49,7 +49,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
         place(o, (i - 1) * 1240, 0, 1240, 480);
         setFont(o, 9.75, true);
         views->addButton(o, i);
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option1Click(i); });
+        connect(o, &QRadioButton::clicked, this, [this, i] { std::ignore = Option1Click(i); });
         Option1[i] = o;
     }
     const char* o2[] = {"ﾀｲﾑ表示", "ﾎﾟｲﾝﾄ表示", "個人ﾀｲﾑ"};
@@ -60,7 +60,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
         place(o, 3240 + i * 1240, 600, 1240, 480);
         setFont(o, 9.75, true);
         kinds->addButton(o, i);
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option2Click(i); });
+        connect(o, &QRadioButton::clicked, this, [this, i] { std::ignore = Option2Click(i); });
         Option2[i] = o;
     }
 
@@ -207,7 +207,7 @@ void seisekitime1::Load() {
 
     margin_ = 0.02 * plat::DesignWidth;
     moveTo(List5[0], tw(margin_), twips(List5[0]).y());
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
 
     // ---- the columns ----
     const QRect l5 = twips(Label5);
@@ -227,7 +227,6 @@ void seisekitime1::Load() {
 }
 
 void seisekitime1::Activate() {
-    QPointer<seisekitime1> self(this);
     auto& st = fw::S();
     const int count = int(Command4.size()) - 1;
     const QString pupilName = st.pupil.CurrentPupilName;
@@ -248,8 +247,7 @@ void seisekitime1::Activate() {
     sizeTo(Picture2, plat::DesignWidth, twips(Picture2).height());
     Picture2->raise();
     Picture2->show();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
 
     Option1[1]->setText(QStringLiteral("累計順"));
     Option1[2]->setText(QStringLiteral("本日順"));
@@ -267,10 +265,8 @@ void seisekitime1::Activate() {
     st.board.ViewMode = 1;
     st.board.SuppressOptionRedraw = 1;
     Option1[1]->setChecked(true);
-    Option1Click(1);
-    if (!self) return;
-    Option2Click(1);
-    if (!self) return;
+    if (!Option1Click(1)) return;
+    if (!Option2Click(1)) return;
     Option2[1]->setChecked(true);
     Command1->setEnabled(true);
     st.board.SuppressOptionRedraw = 0;
@@ -297,8 +293,7 @@ void seisekitime1::Activate() {
     HScroll1->setValue(wanted);
     st.board.BoardScrollPos = wanted;
     placeColumns();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
 
     for (int i = 1; i <= count; ++i) {
         plat::setBackColor(Label7[i], 0xE0E0E0);
@@ -322,8 +317,7 @@ void seisekitime1::Activate() {
 
     Picture2->hide();
     ProgressBar1->hide();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     Command26->hide();
     st.board.BoardReady = 1;
 }

@@ -93,8 +93,9 @@ public:
     void Command10Click(int k);       // the key-file lock, then an editor
     void Command9Click();             // which start buttons may be used
     void Command15Click();            // blank step file
-    void Option1Click(int index);     // result view
-    void Option2Click(int index);     // display kind
+    // These views yield while they fill the lists: false when the board went away meanwhile.
+    [[nodiscard]] bool Option1Click(int index);     // result view
+    [[nodiscard]] bool Option2Click(int index);     // display kind
     void HScroll1Change();            // paging
 
     // Used by the listings: headings and empty lists before one, no highlighted row after it.
@@ -123,12 +124,12 @@ private:
     void placeColumns();
     void Combo1Click();
     void Combo2Click();
-    // The listings draw into the lists; these run them.
-    void Command5Click();
-    void Command6Click();
-    void Command7Click();
-    void Command3Click(int level);
-    void Command16Click();
+    // The listings draw into the lists; these run them. False when the board went away meanwhile.
+    [[nodiscard]] bool Command5Click();
+    [[nodiscard]] bool Command6Click();
+    [[nodiscard]] bool Command7Click();
+    [[nodiscard]] bool Command3Click(int level);
+    [[nodiscard]] bool Command16Click();
     // Scans the results file for a listing (board::Listing) and fills the lists; false when the board
     // went away meanwhile.
     bool runListing(int kind, const QString& buttonName, int dayWindow);

@@ -104,7 +104,7 @@ void seisekitime1::startLevel(int i) {
     Picture2->raise();
     Picture2->show();
     fw::S().run.SelectedLevel = i;
-    plat::doEvents();
+    plat::doEvents();   // nothing of the board follows: the run starts even should it have gone
     fw::S().board.BoardReady = 0;
     fw::StartRun();
 }
@@ -137,6 +137,7 @@ void seisekitime1::Command30Click(int i) {
 }
 
 void seisekitime1::Command1Click() {
+    // Only screens by name follow its yields: nothing of the board is touched after them.
     Picture2->raise();
     Picture2->show();
     plat::doEvents();

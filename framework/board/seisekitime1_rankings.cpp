@@ -7,7 +7,6 @@
 #include "framework/foundation/state.h"
 #include "platform/screens.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <initializer_list>
 
@@ -22,8 +21,7 @@ void seisekitime1::hidePracticeColumn(int i) {
 }
 
 // The best times of every level.
-void seisekitime1::Command6Click() {
-    QPointer<seisekitime1> self(this);
+bool seisekitime1::Command6Click() {
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
     Label5->setText(QStringLiteral("ベスト成績"));
@@ -36,20 +34,19 @@ void seisekitime1::Command6Click() {
         if (fw::IsPracticeName(Label3[i]->text())) {
             hidePracticeColumn(i);
         } else {
-            Command3Click(i);
-            if (!self) return;
+            if (!Command3Click(i)) return false;
         }
         List5[i]->clearSelection();
         List5[i]->setCurrentItem(nullptr);
     }
     Picture1->setEnabled(true);
+    return true;
 }
 
 // One level's ranking, in the kind in force.
-void seisekitime1::Command3Click(int level) {
-    QPointer<seisekitime1> self(this);
+bool seisekitime1::Command3Click(int level) {
     auto& b = fw::S().board;
-    if (level < 1 || level >= int(List5.size())) return;
+    if (level < 1 || level >= int(List5.size())) return true;
     Label9[level]->setText(QStringLiteral("今日"));
     Label10[level]->setText(QStringLiteral("今まで"));
     if (b.RankValueKind == 0) b.RankValueKind = 1;
@@ -57,8 +54,7 @@ void seisekitime1::Command3Click(int level) {
     const QStringList rows = BoardRankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
     QListWidget* list = List5[level];
     list->clear();
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return false;
     fillResultList(list, rows);
     // Bring the pupil's own row into view.
     for (int r = list->count() - 1; r >= 0; --r) {
@@ -69,6 +65,7 @@ void seisekitime1::Command3Click(int level) {
         }
     }
     成績リスト色表示単独(level);
+    return true;
 }
 
 }  // namespace board

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace board {
 namespace {
@@ -93,14 +94,13 @@ void seisekitime1::showLevelLists() {
         if (!fw::IsPracticeName(Label3[i]->text())) List5[i]->show();
 }
 
-void seisekitime1::Option2Click(int index) {
-    QPointer<seisekitime1> self(this);
+bool seisekitime1::Option2Click(int index) {
     auto& b = fw::S().board;
     Command17->hide();
     Picture11->hide();
     coverColumns();
-    plat::doEvents();
-    if (!self || b.SuppressOptionRedraw == 1) return;
+    if (!plat::yieldFor(this)) return false;
+    if (b.SuppressOptionRedraw == 1) return true;
 
     if (index == 0) {
         Option1[1]->setText(QStringLiteral("BEST表示"));
@@ -116,39 +116,39 @@ void seisekitime1::Option2Click(int index) {
         Option1[3]->setText(QStringLiteral("すべて"));
         Option1[3]->setEnabled(true);
         b.RankValueKind = 2;
-        plat::doEvents();
-        if (!self) return;
+        if (!plat::yieldFor(this)) return false;
         if (Option1[1]->isChecked()) {
             b.PointsOrder = 1;
-            Option1Click(1);
+            return Option1Click(1);
         } else if (Option1[3]->isChecked()) {
-            Option1Click(3);
+            return Option1Click(3);
         } else if (Option1[2]->isChecked()) {
             b.PointsOrder = 2;
-            Option1Click(2);
+            return Option1Click(2);
         }
     } else if (index == 2) {
         Command17->show();
         Combo2->hide();
-        Command16Click();
+        return Command16Click();
     }
+    return true;
 }
 
-void seisekitime1::Option1Click(int index) {
-    QPointer<seisekitime1> self(this);
+bool seisekitime1::Option1Click(int index) {
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
     coverColumns();
     Combo2->hide();
     Picture1->setEnabled(false);
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return false;
     if (b.RankValueKind == 0) b.RankValueKind = 1;
 
     if (b.RankValueKind == 1) {
-        if (index == 1) Command6Click();
-        else if (index == 2) Command5Click();
-        else if (index == 3) Command7Click();
+        const bool here = index == 1   ? Command6Click()
+                          : index == 2 ? Command5Click()
+                          : index == 3 ? Command7Click()
+                                       : true;
+        if (!here) return false;
     } else {
         if (b.PointsOrder == 0) b.PointsOrder = 1;
         if (index == 1 || index == 2) {
@@ -161,23 +161,22 @@ void seisekitime1::Option1Click(int index) {
             for (int i = 1; i <= count; ++i) {
                 if (index == 1) ProgressBar1->setValue(i);
                 ProgressBar2->setValue(i);
-                Command3Click(i);
-                if (!self) return;
+                if (!Command3Click(i)) return false;
             }
         } else if (index == 3) {
-            Command7Click();
+            if (!Command7Click()) return false;
         }
         Picture1->setEnabled(true);
     }
-    if (!self) return;
     Command1->setEnabled(true);
     Command9Click();
     showLevelLists();
     Picture6->hide();
+    return true;
 }
 
 void seisekitime1::Combo1Click() {
-    Option2Click(Option2[0]->isChecked() ? 0 : 1);
+    if (!Option2Click(Option2[0]->isChecked() ? 0 : 1)) return;
     if (Command4.size() > 1 && Command4[1]->isEnabled()) Command4[1]->setFocus();
 }
 
@@ -193,11 +192,11 @@ void seisekitime1::Combo2Click() {
     }
 }
 
-void seisekitime1::SetListPeriodThisWeek() { fw::S().board.ListPeriod = 1; Option1Click(3); }
-void seisekitime1::SetListPeriodSinceLastWeek() { fw::S().board.ListPeriod = 2; Option1Click(3); }
-void seisekitime1::SetListPeriodOneMonth() { fw::S().board.ListPeriod = 3; Option1Click(3); }
-void seisekitime1::SetListPeriodOneYear() { fw::S().board.ListPeriod = 4; Option1Click(3); }
-void seisekitime1::SetListPeriodAll() { fw::S().board.ListPeriod = 5; Option1Click(3); }
+void seisekitime1::SetListPeriodThisWeek() { fw::S().board.ListPeriod = 1; std::ignore = Option1Click(3); }
+void seisekitime1::SetListPeriodSinceLastWeek() { fw::S().board.ListPeriod = 2; std::ignore = Option1Click(3); }
+void seisekitime1::SetListPeriodOneMonth() { fw::S().board.ListPeriod = 3; std::ignore = Option1Click(3); }
+void seisekitime1::SetListPeriodOneYear() { fw::S().board.ListPeriod = 4; std::ignore = Option1Click(3); }
+void seisekitime1::SetListPeriodAll() { fw::S().board.ListPeriod = 5; std::ignore = Option1Click(3); }
 
 void seisekitime1::回数など表示() {
     const int count = int(Command4.size()) - 1;
@@ -228,13 +227,17 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
     QPointer<seisekitime1> self(this);
     const ListingFilter f = CurrentListingFilter(Listing(kind), Combo1->currentText(), dayWindow);
     ProgressBar2->setValue(0);
-    const auto opened = [this](std::int64_t n) {
+    // The scan may wait for the file, yielding: the bar is held so that a board gone meanwhile is
+    // never reached.
+    const QPointer<QProgressBar> bar = ProgressBar2;
+    const auto opened = [bar](std::int64_t n) {
+        if (!bar) return;
         const std::int64_t top = std::min<std::int64_t>(n + 1, std::numeric_limits<int>::max() / 2);
-        ProgressBar2->setMaximum(int(top));
-        ProgressBar2->setMaximum(int(std::lround(ProgressBar2->maximum() * 1.1)));
+        bar->setMaximum(int(top));
+        bar->setMaximum(int(std::lround(bar->maximum() * 1.1)));
     };
-    const auto progress = [this](std::int64_t no) {
-        ProgressBar2->setValue(int(std::min<std::int64_t>(no, ProgressBar2->maximum())));
+    const auto progress = [bar](std::int64_t no) {
+        if (bar) bar->setValue(int(std::min<std::int64_t>(no, bar->maximum())));
     };
     ListingScan scan = ScanListing(f, buttonName, opened, progress);
     if (!self) return false;
@@ -250,45 +253,46 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
 }
 
 // Today's results of the class.
-void seisekitime1::Command5Click() {
+bool seisekitime1::Command5Click() {
     auto& b = fw::S().board;
     Label5->setText(QStringLiteral("本日の成績"));
     b.ViewMode = 2;
     回数など表示();
-    if (!runListing(int(Listing::Today), QStringLiteral("Command5"), 0)) return;
+    if (!runListing(int(Listing::Today), QStringLiteral("Command5"), 0)) return false;
     成績リスト色表示();
     Picture1->setEnabled(true);
+    return true;
 }
 
 // The results of the chosen period.
-void seisekitime1::Command7Click() {
-    QPointer<seisekitime1> self(this);
+bool seisekitime1::Command7Click() {
     auto& b = fw::S().board;
     b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = RecordDayWindowFor(b.ListPeriod, plat::today());
     Label5->clear();
-    if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return;
-    plat::doEvents();
-    if (!self) return;
+    if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return false;
+    if (!plat::yieldFor(this)) return false;
     成績リスト色表示();
     Picture1->setEnabled(true);
     Combo2->show();
+    return true;
 }
 
 // The signed-in pupil's own times.
-void seisekitime1::Command16Click() {
+bool seisekitime1::Command16Click() {
     graphPage->OwnTimesChosen();
     auto& b = fw::S().board;
     b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = 3650;
     Label5->setText(QStringLiteral("個人別ﾀｲﾑ"));
-    if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return;
+    if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return false;
     Picture6->hide();
     Command9Click();
     showLevelLists();
     Command1->setEnabled(true);
+    return true;
 }
 
 }  // namespace board

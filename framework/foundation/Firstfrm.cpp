@@ -89,6 +89,6 @@ BASEFRM::BASEFRM() : plat::Form(QStringLiteral("BASEFRM")) {
                     26.25, 0xFFFFFF, -1, Qt::AlignCenter);
 }
 
-void BASEFRM::Load() { plat::doEvents(); }
+void BASEFRM::Load() { plat::doEvents(); }   // nothing of the form follows
 
 }  // namespace fw

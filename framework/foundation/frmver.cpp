@@ -4,7 +4,6 @@
 #include "platform/screens.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 namespace fw {
@@ -78,10 +77,8 @@ void frmver::Load() {
 
 void frmver::Activate() {
     // The box may be closed while the events run.
-    QPointer<frmver> self(this);
-    plat::doEvents();
-    plat::doEvents();
-    if (!self) return;
+    plat::doEvents();   // nothing of the form between the two yields
+    if (!plat::yieldFor(this)) return;
     Label1->setText(S().identity.ProgramTitle);
     Label2->setText(QStringLiteral("Version") + program().version);
     Label4->setText(QStringLiteral("Tamarind42"));

@@ -7,11 +7,13 @@
 #include "platform/form.h"
 #include "platform/screens.h"
 
-#include <QThread>
+#include <chrono>
 
 namespace fw {
 namespace {
 
+// These routines belong to no form and hold none across a yield (plat::doEvents): the drill is
+// looked up by name again after each one, as it may have been unloaded meanwhile.
 DrillSurface* drill() { return plat::loaded<DrillSurface>(QStringLiteral("MainFrm")); }
 
 }  // namespace
@@ -38,7 +40,6 @@ void FinishRun() {
     // The first end decides: a clock tick that sets TimeUp during the yields below changes nothing.
     const int timeUp = r.TimeUp == 1 ? 1 : 0;
 
-    // The drill is looked up after every yield: the form may have gone meanwhile.
     if (DrillSurface* d = drill()) d->showEndCover(timeUp == 1);
     plat::doEvents();
 
@@ -69,7 +70,6 @@ void LeaveRunUnrecorded() {
 void WaitThenShowResultScreen(double seconds) {
     // 10 ms slices of the monotonic tick; the mark moves by exactly one slice per pass, so passes
     // delayed by a long event are caught up by the following ones.
-    const bool realClock = dynamic_cast<plat::FakeClock*>(&plat::clock()) == nullptr;
     std::int64_t slices = 0;
     std::int64_t mark = plat::tickMs();
     for (;;) {
@@ -84,7 +84,7 @@ void WaitThenShowResultScreen(double seconds) {
             mark += 10;
         }
         plat::doEvents();
-        if (realClock) QThread::usleep(500);   // no need to spin the processor while waiting
+        plat::clock().restWhileWaiting(std::chrono::microseconds(500));   // no need to spin the processor
     }
 }
 

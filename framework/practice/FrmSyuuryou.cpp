@@ -191,8 +191,7 @@ void FrmSyuuryou::Activate() {
             if (st.criteria.ClearRuns[l] == 9999) unreachableTarget = true;
         if (lastLevel && !unreachableTarget) Picture1->show();
     }
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     if (courseRunning()) Timer2->start();
     else Timer1->start();
 
@@ -215,18 +214,16 @@ void FrmSyuuryou::Activate() {
     st.board.TodayRunsAllLevels = todayAll;
     Label13->setText(QStringLiteral(" (このレベル　%1回目)").arg(todayThisLevel));
     Label14->setText(QStringLiteral("（%1回目)").arg(todayAll));
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
 
     // The run's message and sound: the first case that applies.
     auto& s = st.stats;
     auto announce = [&](const QString& text, void (*play)()) {
         Label20->setText(text);
         Label20->show();
-        plat::doEvents();
-        if (!self) return;
+        if (!plat::yieldFor(this)) return;
         play();
-        plat::doEvents();
+        plat::doEvents();   // the caller looks at self next
     };
     if (st.run.TimeUp == 1) {
         Label20->setText(QStringLiteral("時間切れ"));
@@ -247,8 +244,7 @@ void FrmSyuuryou::Activate() {
 
     s.NewPersonalBest = 0;
     s.NewLevelBest = 0;
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     plat::unloadForm(QStringLiteral("BASEFRM"));
 }
 
@@ -257,21 +253,19 @@ void FrmSyuuryou::Activate() {
 // after that a key presses one only when it follows a pause, not as one of a run of typing.
 bool FrmSyuuryou::KeyDown(int, Qt::KeyboardModifiers) { return !keysOpen_ || plat::keyPauseMs() < KeyPauseMs; }
 
-void FrmSyuuryou::openToKeys() {
+bool FrmSyuuryou::openToKeys() {
     // Every key typed so far is fetched from the window system and passed over while still closed.
     QGuiApplication::sync();
-    QPointer<FrmSyuuryou> self(this);
-    plat::doEvents();
-    if (self) keysOpen_ = true;
+    if (!plat::yieldFor(this)) return false;
+    keysOpen_ = true;
+    return true;
 }
 
 void FrmSyuuryou::Timer1_Timer() {
     Timer1->stop();   // once
     Picture1->hide();
     Command4->show();
-    QPointer<FrmSyuuryou> self(this);
-    openToKeys();
-    if (!self) return;
+    if (!openToKeys()) return;
     Command4->setFocus();
 
     const auto& st = fw::S();
@@ -297,9 +291,7 @@ void FrmSyuuryou::Timer2_Timer() {
     Picture2->show();
     Picture2->raise();
     Command1->show();
-    QPointer<FrmSyuuryou> self(this);
-    openToKeys();
-    if (!self) return;
+    if (!openToKeys()) return;
     Command1->setFocus();
 }
 
@@ -309,7 +301,7 @@ void FrmSyuuryou::backToBoard(QPushButton* pressed) {
     pressed->setEnabled(false);
     plat::showForm(QStringLiteral("seisekitime1"));
     plat::unloadForm(objectName());
-    plat::doEvents();
+    plat::doEvents();   // the form has let itself go: nothing of it follows
 }
 
 void FrmSyuuryou::Command4_Click() { backToBoard(Command4); }
@@ -322,7 +314,7 @@ void FrmSyuuryou::Command5_Click() {
     Command4->setEnabled(false);
     plat::showForm(QStringLiteral("BASEFRM"));
     plat::unloadForm(objectName());
-    plat::doEvents();
+    plat::doEvents();   // the form has let itself go: nothing of it follows
     fw::StartRun();
 }
 

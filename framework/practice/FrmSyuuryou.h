@@ -66,7 +66,7 @@ protected:
 private:
     bool leaving_ = false;   // a button has been pressed: the screen is going
     bool keysOpen_ = false;  // the buttons are up and take keys
-    void openToKeys();
+    [[nodiscard]] bool openToKeys();   // false when the form was unloaded during its yield
     void backToBoard(QPushButton* pressed);
     void courseBookkeeping();
 };

@@ -320,9 +320,7 @@ void DrillForm::sTimer1_Timer() {
         showElapsedText(elapsed);
         if (elapsed < r.TimeLimitSeconds) setElapsedBar(elapsed);
     }
-    QPointer<DrillForm> self(this);
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     if (elapsed < r.TimeLimitSeconds) {
         setElapsedBar(elapsed);
         return;
@@ -338,7 +336,7 @@ void DrillForm::atTimeLimit() {
         sTimer1->stop();
         fw::FinishRun();
     }
-    plat::doEvents();
+    plat::doEvents();   // the last step: nothing of the form follows
 }
 
 void DrillForm::sTimer2_Timer() {

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace practice {
 namespace {
@@ -239,11 +240,11 @@ void namesel::Load() {
         List5->setFocus();
         return;
     }
-    名簿表示();
+    if (!名簿表示()) return;
     Label4->setText(st.identity.ProgramTitle);
     setFont(Label4, 48, true);
     List1->setCurrentRow(0);
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
     Picture5->hide();
 }
 
@@ -290,19 +291,19 @@ void namesel::activateList() {
 
     st.roster.GradeFilter = QStringLiteral("全学年");
     plat::unloadForm(QStringLiteral("seisekitime1"));
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
     Label1->setText(kPrompt);
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
     Picture5->hide();
     List1->setFocus();
 }
 
-void namesel::名簿表示() {
+bool namesel::名簿表示() {
     auto& st = fw::S();
     const int year = fw::SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
     st.roster.SchoolYear = year;
     fw::ComputeResultStatistics();
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return false;
 
     List1->clear();
     List2->clear();
@@ -328,6 +329,7 @@ void namesel::名簿表示() {
     List1->addItems(list.rows);
     List3->addItems(list.tagged);
     List1->setCurrentRow(0);
+    return true;
 }
 
 void namesel::List1Click() {
@@ -366,7 +368,7 @@ void namesel::Command14Click() {
     Command14->hide();
     Picture5->raise();
     Picture5->show();
-    plat::doEvents();
+    plat::doEvents();   // nothing of the form follows: the board is shown whatever happened here
     if (fw::program().SetupLevelsAndShowBoard) fw::program().SetupLevelsAndShowBoard();
 }
 
@@ -393,13 +395,13 @@ void namesel::Command7Click() {
 
 void namesel::Combo1Click() {
     fw::S().roster.GradeFilter = Combo1->currentText();
-    名簿表示();
+    if (!名簿表示()) return;
     List1->setFocus();
 }
 
 void namesel::Option1Click(int i) {
     NameListOption = i;
-    名簿表示();
+    std::ignore = 名簿表示();   // the last step
 }
 
 void namesel::Label4Click() {
@@ -441,14 +443,15 @@ bool namesel::loadUnit() {
     return false;
 }
 
-void namesel::showUnitNames() {
-    名簿表示();
+bool namesel::showUnitNames() {
+    if (!名簿表示()) return false;
     showDrillIcon();
     Label4->setText(fw::S().identity.ProgramTitle);
     setFont(Label4, 48, true);
     List1->setCurrentRow(0);
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return false;
     Picture10->hide();
+    return true;
 }
 
 void namesel::reopenSubMenu() {
@@ -458,7 +461,7 @@ void namesel::reopenSubMenu() {
     List5->setCurrentRow(-1);
     List5->clearSelection();
     List5->setFocus();
-    plat::doEvents();
+    plat::doEvents();   // the last step: nothing of the form follows
 }
 
 void namesel::Command12Click() {
@@ -466,12 +469,12 @@ void namesel::Command12Click() {
     List5->setEnabled(false);
     Picture11->raise();
     Picture11->show();
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
     if (Label3->text() == kUnitPrompt || !loadUnit()) {
         reopenSubMenu();
         return;
     }
-    showUnitNames();
+    if (!showUnitNames()) return;
     formactive2();
     Label3->setText(kUnitPrompt);
 }
@@ -481,7 +484,7 @@ void namesel::List5DblClick() {
     Picture11->show();
     Command12->setEnabled(false);
     List5->setEnabled(false);
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return;
     List5Click();
     if (!loadUnit()) {
         reopenSubMenu();
@@ -489,7 +492,7 @@ void namesel::List5DblClick() {
     }
     auto& st = fw::S();
     if (st.identity.LevelCount != 0) {
-        showUnitNames();
+        if (!showUnitNames()) return;
         formactive2();
         Label3->setText(kUnitPrompt);
         return;

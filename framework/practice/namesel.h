@@ -16,8 +16,9 @@ class namesel : public plat::Form {
 public:
     namesel();
 
-    // Rebuilds the roster tables and the name list.
-    void 名簿表示();
+    // Rebuilds the roster tables and the name list. False when the form was unloaded during the
+    // yield inside: the caller stops touching nothing of it.
+    [[nodiscard]] bool 名簿表示();
 
     QLabel* Label4 = nullptr;        // program title; a click opens the version box
     QLabel* Label1 = nullptr;        // the chosen name or the prompt
@@ -78,7 +79,7 @@ private:
     void activateList();
     // Reads the unit's criteria and levels; a file that cannot be read is named in a message.
     bool loadUnit();
-    void showUnitNames();
+    [[nodiscard]] bool showUnitNames();   // false as 名簿表示
     void reopenSubMenu();
     void showDrillIcon();
     void warnUnreadable(const QString& nativePath);

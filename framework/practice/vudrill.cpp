@@ -248,9 +248,7 @@ void MainFrm::判定後処理() {
         return;
     }
     r.PlusAckState = 1;
-    QPointer<MainFrm> self(this);
-    plat::doEvents();
-    if (!self) return;
+    if (!plat::yieldFor(this)) return;
     fw::PlayWrongSound();
     countWrong();
     r.Judging = 0;

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <cmath>
+#include <tuple>
 
 namespace teacher {
 namespace {
@@ -197,7 +198,7 @@ void FrmTimeData::Activate() {
     for (int c = 0; c < Columns; ++c) MSFlexGrid1->setColumnWidth(c, int(std::nearbyint(w / double(Columns))));
     MSFlexGrid1->setColumnWidth(1, int(std::nearbyint(MSFlexGrid1->columnWidth(2) * 0.8)));
     PlaceCellEditor();
-    GridToText転送();
+    if (!GridToText転送()) return;
     Command7_Click();
 }
 
@@ -233,7 +234,7 @@ void FrmTimeData::Command2_Click() {
     setCurrent(std::clamp(row_, 1, lastRow()), col_);
     Gridinputtext->show();
     PlaceCellEditor();
-    GridToText転送();
+    if (!GridToText転送()) return;
     Command7_Click();
 }
 
@@ -249,14 +250,14 @@ bool FrmTimeData::Command3_Click() {
             plat::msgBox(problem, kCaution);
             setCurrent(r, c);
             PlaceCellEditor();
-            GridToText転送();
+            if (!GridToText転送()) return false;
             Command7_Click();
             return false;
         }
     }
     Picture6->raise();
     Picture6->show();
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return false;
     setCellText(0, 0, QStringLiteral("レベル"));
     QStringList header;
     for (int c = 1; c < Columns; ++c) header << cellText(0, c);
@@ -274,9 +275,8 @@ bool FrmTimeData::Command3_Click() {
         return false;
     }
     CriteriaDirty = 0;
-    plat::doEvents();
-    Picture6->hide();
-    // The new values count at once.
+    if (plat::yieldFor(this)) Picture6->hide();
+    // The new values count at once, even should the form have gone during the yield.
     fw::ReadCriteriaFile(path);
     return true;
 }
@@ -303,10 +303,11 @@ void FrmTimeData::TextToGrid転送() {
     setCellText(row_, col_, text);
 }
 
-void FrmTimeData::GridToText転送() {
+bool FrmTimeData::GridToText転送() {
     Gridinputtext->setText(cellText(row_, col_));
-    plat::doEvents();
+    if (!plat::yieldFor(this)) return false;
     Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));
+    return true;
 }
 
 void FrmTimeData::PlaceCellEditor() {
@@ -327,7 +328,7 @@ void FrmTimeData::MSFlexGrid1_Click(int r, int c) {
     if (r >= 1 && c >= 1) setCurrent(r, c);
     PlaceCellEditor();
     Command7_Click();
-    GridToText転送();
+    std::ignore = GridToText転送();   // the last step
 }
 
 bool FrmTimeData::KeyDown(int key, Qt::KeyboardModifiers mods) {
@@ -372,7 +373,7 @@ bool FrmTimeData::KeyDown(int key, Qt::KeyboardModifiers mods) {
         PlaceCellEditor();
     }
     Command7_Click();
-    GridToText転送();
+    if (!GridToText転送()) return true;
     // Keys that type a character (and Backspace) still reach the editor, at the end of its text.
     return key >= Qt::Key_Escape && key != Qt::Key_Backspace;
 }

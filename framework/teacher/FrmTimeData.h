@@ -50,7 +50,8 @@ public:
     bool KeyPress(QChar ch) override;
 
     void TextToGrid転送();
-    void GridToText転送();
+    // False when the form was unloaded during the yield inside.
+    [[nodiscard]] bool GridToText転送();
     void Command2_Click();   // reload
     bool Command3_Click();   // save; false when nothing was written
     void Command4_Click();   // leave

@@ -236,13 +236,13 @@ double frmPrint::mapY(double y) const { return originY() + mapH(y); }
 
 void frmPrint::setFontPoints(double pts) { PrintTarget->fontPoints = pts; }
 
-void frmPrint::yieldNow() {
+bool frmPrint::yieldNow() {
     // The preview repaints only when something was drawn since the last time.
     if (PrintMode == 0 && Picture1->page.ops.size() != paintedOps_) {
         paintedOps_ = Picture1->page.ops.size();
         Picture1->update();
     }
-    plat::doEvents();
+    return plat::yieldFor(this);
 }
 
 void frmPrint::clearPreview() {
@@ -461,8 +461,7 @@ void frmPrint::Command3_Click() {
     RichTextBox1.setFontSize(TrialFontSize);
     double L = TrialFontSize * 300.0 / 12;
     if (PrintMode == 0) L *= PreviewScale;
-    yieldNow();
-    if (stopped()) return;
+    if (!yieldNow() || stopped()) return;
     std::vector<QStringList> items;
     for (int i = 0; i < List2->count(); ++i) items.push_back(breakLines(RichTextBox1, List2->item(i)->text()));
     const bool fitted = num(ModPrint().PrintColFixed) == 0;
@@ -474,8 +473,7 @@ void frmPrint::Command3_Click() {
             }
         }
     }
-    yieldNow();
-    if (stopped()) return;
+    if (!yieldNow() || stopped()) return;
     int n = 1;
     for (const QStringList& lines : items)
         for (const QString& line : lines) {
@@ -606,8 +604,7 @@ void frmPrint::Command5_Click() {
     PageOriginX = 0;
     PageOriginY = 0;
     if (PrintMode == 0) clearPreview();
-    yieldNow();
-    if (stopped()) return;
+    if (!yieldNow() || stopped()) return;
     四角(0, 0, 10000, 10000, 0, 0, 1, 2);
     文字(1000, 100, QStringLiteral("印刷実験"), 40);
     絵張り付け(6500, 50, 2200);
@@ -657,8 +654,7 @@ void frmPrint::Command4_Click() {
         if (rec[2] == QStringLiteral("空欄問題")) List3->addItem(rec[11]);
     RichTextBox1.setWidth(0.4 * printerWidth_);
     RichTextBox1.setFontSize(10);
-    yieldNow();
-    if (stopped()) return;
+    if (!yieldNow() || stopped()) return;
     PageOriginY = 0.5;
     for (int k = 0; k <= 1 && !stopped(); ++k) {
         PageOriginX = 0.005 + 0.05 + 0.5 * k;

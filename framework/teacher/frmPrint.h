@@ -152,7 +152,8 @@ private:
     double mapW(double w) const;
     double mapH(double h) const;
     void setFontPoints(double pts);
-    void yieldNow();
+    // False when the form was unloaded during the yield: the caller stops touching nothing of it.
+    [[nodiscard]] bool yieldNow();
     bool stopped() const { return closeRequested_ || closing_; }
     void clearPreview();
     void readChartDesign();

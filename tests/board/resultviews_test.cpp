@@ -12,10 +12,17 @@
 #include "tests/support/results_support.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -116,6 +123,43 @@ TEST_F(ResultViews, TheBoardOpensOnTheTotalPointsRanking) {
               (QStringList{QStringLiteral(" 1⑤鈴木　　　  0/    6"), QStringLiteral(" 2●山田　太郎  4/    4"),
                            QStringLiteral(" 3③佐藤　花子  1/    1"), QStringLiteral(" 4　師匠　　　  0/    0")}));
     expectFinished();
+}
+
+// Another program holds the results file as the pupil switches the list, and meanwhile the board is
+// closed (the pupil went back to the names): the listing, waiting for the file, stops there and
+// touches nothing of the board.
+TEST_F(ResultViews, ABoardClosedWhileItsListingWaitsForTheFileIsLeftAlone) {
+    env.clock.autoStepMs = 1;   // a wait for another program's lock ends
+    click(b->Option2[0]);       // the time kind: 本日のみ lists today's runs from the file
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(inst.resultsFile());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLKW, &fl) != 0) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        usleep(300 * 1000);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const QPointer<board::seisekitime1> board = b;
+    QTimer::singleShot(0, [] { plat::unloadForm(QStringLiteral("seisekitime1")); });
+    b->Option1[2]->click();   // returns only once the file was read
+    b = nullptr;
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(board.isNull());
+    EXPECT_FALSE(plat::loadedFormNames().contains(QStringLiteral("seisekitime1")));
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
 }
 
 TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {

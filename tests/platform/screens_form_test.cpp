@@ -87,6 +87,51 @@ TEST_F(Screens, UnloadHidesNowAndDeletesLaterSoAFormMayUnloadItself) {
     EXPECT_EQ(events, QStringList({"A.Load", "A.Activate", "A.Unload", "A.Load", "A.Activate"}));
 }
 
+// A form whose key handler yields on and on, writing to its caption between the yields, as the
+// board does while it fills its lists.
+class YieldingForm : public plat::Form {
+public:
+    YieldingForm() : plat::Form(QStringLiteral("Y")) {
+        caption = label(QStringLiteral("Label1"), QString(), 0, 0, 3000, 450);
+    }
+    bool KeyDown(int, Qt::KeyboardModifiers) override {
+        for (int i = 1; i <= 20; ++i) {
+            if (!plat::yieldFor(this)) {
+                events << QStringLiteral("stopped after yield %1").arg(i);
+                return true;
+            }
+            caption->setText(QString::number(i));   // freed memory, were the form gone
+        }
+        events << QStringLiteral("ran to the end");
+        return true;
+    }
+    QLabel* caption;
+};
+
+TEST_F(Screens, AFormUnloadedDuringAYieldInItsHandlerStopsThereTouchingNothingOfIt) {
+    plat::registerForm(QStringLiteral("Y"), [] { return new YieldingForm; });
+    QPointer<plat::Form> y = plat::showForm(QStringLiteral("Y"));
+    ASSERT_FALSE(y.isNull());
+    // Another screen takes over while the handler yields: the form is unloaded and deleted there.
+    QTimer::singleShot(0, [] {
+        plat::unloadForm(QStringLiteral("Y"));
+        plat::showForm(QStringLiteral("A"));
+    });
+    QTest::keyClick(y.data(), Qt::Key_Space);
+    EXPECT_TRUE(y.isNull());
+    EXPECT_EQ(plat::loadedFormNames(), QStringList({"A"}));
+    // The event loop deletes it at one of the first yields, not at once: the caption is written
+    // while it still lives, and never after.
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_TRUE(events[2].startsWith(QStringLiteral("stopped after yield"))) << events[2].toStdString();
+
+    // Left alone, the same handler runs to its end.
+    QPointer<plat::Form> again = plat::showForm(QStringLiteral("Y"));
+    QTest::keyClick(again.data(), Qt::Key_Space);
+    EXPECT_EQ(events.last(), QStringLiteral("ran to the end"));
+    EXPECT_EQ(static_cast<YieldingForm*>(again.data())->caption->text(), QStringLiteral("20"));
+}
+
 TEST_F(Screens, UnloadAllGoesFromTheLastLoadedToTheFirst) {
     plat::showForm(QStringLiteral("A"));
     plat::loadForm(QStringLiteral("B"));
@@ -191,6 +236,19 @@ TEST(FormLayout, ControlArrayElementsCopyTheirTemplate) {
     EXPECT_EQ(b1->text(), QStringLiteral("開始"));
     EXPECT_EQ(f.twips(b1), QRect(0, 0, 1200, 600));
     EXPECT_TRUE(b1->isHidden());
+}
+
+TEST(FormLayout, AControlDeletedWhileTheFormLivesIsForgottenByTheLayout) {
+    TestForm f(QStringLiteral("F"));
+    auto* gone = f.label(QStringLiteral("Label2"), QStringLiteral("x"), 1500, 3000, 1500, 450);
+    auto* kept = f.label(QStringLiteral("Label3"), QStringLiteral("y"), 1500, 4500, 1500, 450);
+    f.show();
+    delete gone;
+    f.resize(2048, 1536);   // a relayout: the deleted control would be reached here
+    QApplication::processEvents();
+    EXPECT_EQ(f.twips(kept), QRect(1500, 4500, 1500, 450));
+    EXPECT_EQ(kept->geometry(), QRect(200, 600, 200, 60));
+    EXPECT_EQ(f.twips(gone), QRect());
 }
 
 TEST(FormFonts, TheWindowsGothicNamesBecomeIpaGothic) {
