@@ -3,6 +3,7 @@
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/rules.h"
 #include "framework/foundation/run.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -30,7 +31,7 @@ bool courseRunning() {
 
 }  // namespace
 
-FrmSyuuryou::FrmSyuuryou() : plat::Form(QStringLiteral("FrmSyuuryou")) {
+FrmSyuuryou::FrmSyuuryou() : plat::Form(fw::screen::FrmSyuuryou) {
     setWindowTitle(QStringLiteral("終了"));
     plat::setBackColor(this, 0xFFF0E0);
 
@@ -249,7 +250,7 @@ void FrmSyuuryou::Activate() {
     s.NewLevelBest = 0;
     plat::doEvents();
     if (!self) return;
-    plat::unloadForm(QStringLiteral("BASEFRM"));
+    plat::unloadForm(fw::screen::BASEFRM);
 }
 
 // The pupil may still be typing as the drill ends: keys typed on the drill, on its end-of-run cover or
@@ -307,8 +308,8 @@ void FrmSyuuryou::backToBoard(QPushButton* pressed) {
     if (leaving_) return;
     leaving_ = true;
     pressed->setEnabled(false);
-    plat::showForm(QStringLiteral("seisekitime1"));
-    plat::unloadForm(objectName());
+    plat::showForm(fw::screen::seisekitime1);
+    plat::unloadForm(fw::screen::FrmSyuuryou);
     plat::doEvents();
 }
 
@@ -320,8 +321,8 @@ void FrmSyuuryou::Command5_Click() {
     if (leaving_) return;
     leaving_ = true;
     Command4->setEnabled(false);
-    plat::showForm(QStringLiteral("BASEFRM"));
-    plat::unloadForm(objectName());
+    plat::showForm(fw::screen::BASEFRM);
+    plat::unloadForm(fw::screen::FrmSyuuryou);
     plat::doEvents();
     fw::StartRun();
 }
@@ -351,5 +352,5 @@ void FrmSyuuryou::Command2_Click() {
 }  // namespace practice
 
 void practice::registerResultForms() {
-    plat::registerForm(QStringLiteral("FrmSyuuryou"), [] { return new practice::FrmSyuuryou(); });
+    plat::registerForm(fw::screen::FrmSyuuryou, [] { return new practice::FrmSyuuryou(); });
 }
