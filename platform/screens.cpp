@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -66,6 +67,33 @@ RealMessageBoxes realBoxes;
 MessageBoxes* boxes = &realBoxes;
 bool endThrows = false;
 
+// Going on would leave the pupil before a screen that never changes, perhaps in the middle of a
+// run; what is on disk is whole (every write is), so the program ends and says why.
+void endForMissingForm(const QString& name) {
+    static bool ending = false;   // forms unloaded on the way out may ask for screens again
+    if (ending) return;
+    ending = true;
+    std::fprintf(stderr, "no form named %s\n", qPrintable(name));
+    try {
+        msgBox(QStringLiteral("画面「%1」がありません。プログラムを終了します。").arg(name), QStringLiteral("注意"));
+        endProgram(1);
+    } catch (...) {   // in tests the end is an exception, and the next test goes on
+        ending = false;
+        throw;
+    }
+}
+MissingFormHandler& missingFormHandler() {
+    static MissingFormHandler h;
+    return h;
+}
+// True when the name is registered; otherwise the fault is reported.
+bool known(const QString& name) {
+    if (factories().contains(name)) return true;
+    if (missingFormHandler()) missingFormHandler()(name);
+    else endForMissingForm(name);
+    return false;
+}
+
 }  // namespace
 
 void registerForm(const QString& name, FormFactory factory) { factories()[name] = std::move(factory); }
@@ -80,12 +108,8 @@ Form* loadedForm(const QString& name) {
 
 Form* loadForm(const QString& name) {
     if (Form* f = loadedForm(name)) return f;
-    auto it = factories().find(name);
-    if (it == factories().end()) {
-        std::fprintf(stderr, "no form named %s\n", qPrintable(name));
-        return nullptr;
-    }
-    Form* f = (*it)();
+    if (!known(name)) return nullptr;
+    Form* f = factories().value(name)();
     loadedList().push_back({name, f});
     f->Load();
     return f;
@@ -115,6 +139,7 @@ void showModal(const QString& name) {
 }
 
 void unloadForm(const QString& name) {
+    if (!known(name)) return;
     prune();
     auto& l = loadedList();
     for (auto it = l.begin(); it != l.end(); ++it) {
@@ -143,6 +168,16 @@ QStringList loadedFormNames() {
     QStringList n;
     for (auto& l : loadedList()) n << l.name;
     return n;
+}
+
+QStringList registeredFormNames() {
+    QStringList n = factories().keys();
+    n.sort();
+    return n;
+}
+
+MissingFormHandler setMissingFormHandler(MissingFormHandler handler) {
+    return std::exchange(missingFormHandler(), std::move(handler));
 }
 
 void forgetRegistrations() {

@@ -26,7 +26,16 @@ void showModal(const QString& name);
 void unloadForm(const QString& name);
 void unloadAllForms();                              // last loaded first
 QStringList loadedFormNames();                      // in loading order
+QStringList registeredFormNames();                  // sorted
 void forgetRegistrations();                         // tests
+
+// Loading, showing or unloading a name nobody registered is a fault of the program, not of the
+// pupil: the pupil's screen would just not change. By default it is written on stderr, said in a box
+// and the program ends (endProgram(1)); tests turn it into a test failure. An empty handler restores
+// the default. When the handler returns, the call goes on as a no-op (load and show give nullptr).
+// Gives back the handler it replaces.
+using MissingFormHandler = std::function<void(const QString& name)>;
+MissingFormHandler setMissingFormHandler(MissingFormHandler handler);
 
 // ---- event loop ----------------------------------------------------------------------------------
 // Whatever runs during a yield may unload a form and the event loop may delete it there and then.

@@ -2,6 +2,7 @@
 
 #include "drills/add/forms.h"
 #include "framework/foundation/run.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
@@ -403,7 +404,7 @@ void MainFrm::onRunClockTick(int elapsed) {
 }
 
 void registerDrillWith(std::function<std::unique_ptr<ProblemStyle>()> makeStyle) {
-    plat::registerForm(QStringLiteral("MainFrm"), [makeStyle] { return new MainFrm(makeStyle()); });
+    plat::registerForm(fw::screen::MainFrm, [makeStyle] { return new MainFrm(makeStyle()); });
 }
 
 void registerDrill() {

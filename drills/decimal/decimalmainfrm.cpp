@@ -1,6 +1,7 @@
 #include "drills/decimal/decimalmainfrm.h"
 
 #include "drills/decimal/forms.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
@@ -187,5 +188,5 @@ void MainFrm::Commandkakunin_Click() {
 }  // namespace decimal
 
 void decimal::registerDrill() {
-    plat::registerForm(QStringLiteral("MainFrm"), [] { return new decimal::MainFrm(); });
+    plat::registerForm(fw::screen::MainFrm, [] { return new decimal::MainFrm(); });
 }

@@ -2,6 +2,7 @@
 
 #include "drills/mixed/forms.h"
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -195,7 +196,7 @@ void MainFrm::初期設定() {
     // A level without a pass-line time could not be timed: refused, as in every drill.
     refused_ = refuseBadTimeLimit();
     if (refused_) return;
-    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(fw::screen::seisekitime1);
     setUpTimeBar();
     if (timedLevel()) sText2->setText(QStringLiteral("0"));
     else sText2->setText(QString::number(int(std::floor(r.TimeLimitSeconds + 0.5))));
@@ -417,14 +418,14 @@ void MainFrm::sCommand1_Click() {
     r.ResultTime = r.ElapsedSeconds;
     // From here on only screens by name, as in the foundation's end of a run: nothing of the form.
     fw::EvaluateAndRecordResult(r.SelectedLevel);
-    plat::showForm(QStringLiteral("BASEFRM"));
+    plat::showForm(fw::screen::BASEFRM);
     plat::doEvents();
-    plat::unloadForm(QStringLiteral("MainFrm"));
-    plat::showForm(QStringLiteral("FrmSyuuryou"));
+    plat::unloadForm(fw::screen::MainFrm);
+    plat::showForm(fw::screen::FrmSyuuryou);
 }
 
 }  // namespace mixed
 
 void mixed::registerDrill() {
-    plat::registerForm(QStringLiteral("MainFrm"), [] { return new mixed::MainFrm(); });
+    plat::registerForm(fw::screen::MainFrm, [] { return new mixed::MainFrm(); });
 }

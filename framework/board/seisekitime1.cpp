@@ -10,6 +10,7 @@
 #include "framework/board/graphpage.h"
 #include "framework/board/seisekitime1_parts.h"
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "framework/practice/course.h"
@@ -24,7 +25,7 @@
 namespace board {
 using namespace detail;
 
-seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
+seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("trellis"));
     setFont(this, 9.75);
@@ -114,7 +115,7 @@ seisekitime1::seisekitime1() : plat::Form(QStringLiteral("seisekitime1")) {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8Click(); });
     connect(Command27, &QPushButton::clicked, this, [] {
-        if (plat::isRegistered(QStringLiteral("FormPrint0"))) plat::showForm(QStringLiteral("FormPrint0"));
+        if (plat::isRegistered(fw::screen::FormPrint0)) plat::showForm(fw::screen::FormPrint0);
     });
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
@@ -252,7 +253,7 @@ void seisekitime1::Activate() {
     Option1[1]->setText(QStringLiteral("累計順"));
     Option1[2]->setText(QStringLiteral("本日順"));
 
-    plat::unloadForm(QStringLiteral("namesel"));
+    plat::unloadForm(fw::screen::namesel);
     fw::ComputeResultStatistics();
 
     std::int64_t today = 0;
@@ -341,5 +342,5 @@ bool seisekitime1::KeyPress(QChar ch) {
 }  // namespace board
 
 void board::registerBoardForms() {
-    plat::registerForm(QStringLiteral("seisekitime1"), [] { return new board::seisekitime1(); });
+    plat::registerForm(fw::screen::seisekitime1, [] { return new board::seisekitime1(); });
 }

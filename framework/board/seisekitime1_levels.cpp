@@ -4,6 +4,7 @@
 #include "framework/board/seisekitime1.h"
 #include "framework/board/seisekitime1_parts.h"
 #include "framework/foundation/run.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/course.h"
 #include "platform/screens.h"
@@ -125,15 +126,15 @@ void seisekitime1::Label3Click(int i) {
     if (Picture7->isVisible() || !Command4[i]->isEnabled()) return;
     fw::S().run.SelectedLevel = i;
     fw::StartRun();
-    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(fw::screen::seisekitime1);
 }
 
 void seisekitime1::Command30Click(int i) {
     auto& b = fw::S().board;
     b.VideoItem = b.LevelVideoTable[std::clamp(i, 0, fw::MaxLevel)];
     // Only vu has a video form.
-    if (plat::isRegistered(QStringLiteral("FrmVideo")))
-        plat::showForm(QStringLiteral("FrmVideo"));
+    if (plat::isRegistered(fw::screen::FrmVideo))
+        plat::showForm(fw::screen::FrmVideo);
 }
 
 void seisekitime1::Command1Click() {
@@ -141,7 +142,7 @@ void seisekitime1::Command1Click() {
     Picture2->raise();
     Picture2->show();
     plat::doEvents();
-    plat::showForm(QStringLiteral("namesel"));
+    plat::showForm(fw::screen::namesel);
     plat::doEvents();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/board/keyfile.h"
 #include "framework/board/seisekitime1.h"
 #include "framework/board/seisekitime1_parts.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "platform/screens.h"
 
@@ -60,7 +61,7 @@ void seisekitime1::Command8Click() {
 }
 
 void seisekitime1::Command10Click(int k) {
-    const QString editor = k == 0 ? QStringLiteral("FrmData") : QStringLiteral("FrmTimeData");
+    const QString editor = k == 0 ? fw::screen::FrmData : fw::screen::FrmTimeData;
     if (fw::program().keyFileLock) {
         const LockOutcome o = KeyFileLock(Text2->text(), KeyFileFolder);
         if (o != LockOutcome::Open) {
@@ -72,7 +73,7 @@ void seisekitime1::Command10Click(int k) {
     if (!plat::isRegistered(editor)) return;
     plat::showForm(editor);
     if (!fw::program().keyFileLock) Picture7->show();
-    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(fw::screen::seisekitime1);
 }
 
 void seisekitime1::Command15Click() {

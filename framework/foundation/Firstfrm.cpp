@@ -1,4 +1,5 @@
 #include "framework/foundation/startforms.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 
@@ -41,7 +42,7 @@ QPixmap splashPicture() {
 
 }  // namespace
 
-Firstfrm::Firstfrm() : plat::Form(QStringLiteral("Firstfrm")) {
+Firstfrm::Firstfrm() : plat::Form(fw::screen::Firstfrm) {
     plat::setBackColor(this, 0x808000);
     Picture1 = new plat::PictureBox(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -80,10 +81,10 @@ void Firstfrm::Load() {
 void Firstfrm::Timer1_Timer() {
     Timer1->stop();
     ContinueStartup();
-    plat::unloadForm(QStringLiteral("Firstfrm"));
+    plat::unloadForm(fw::screen::Firstfrm);
 }
 
-BASEFRM::BASEFRM() : plat::Form(QStringLiteral("BASEFRM")) {
+BASEFRM::BASEFRM() : plat::Form(fw::screen::BASEFRM) {
     plat::setBackColor(this, 0x808000);
     Label19 = label(QStringLiteral("Label19"), QStringLiteral("Just a moment, please."), 0, 5160, plat::DesignWidth, 900,
                     26.25, 0xFFFFFF, -1, Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "framework/foundation/startforms.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 
 #include "platform/screens.h"
@@ -35,7 +36,7 @@ QLabel* centredLabel(QWidget* parent, const QString& name, int top, int height, 
 
 }  // namespace
 
-frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
+frmver::frmver() : plat::Form(fw::screen::frmver) {
     // A fixed dialog with nothing to shrink, enlarge or close it by: O.K. closes it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -61,7 +62,7 @@ frmver::frmver() : plat::Form(QStringLiteral("frmver")) {
     Command1 = new QPushButton(QStringLiteral("O.K."), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     at(Command1, 2160, 2760, 1680, 600);
-    connect(Command1, &QPushButton::clicked, this, [] { plat::unloadForm(QStringLiteral("frmver")); });
+    connect(Command1, &QPushButton::clicked, this, [] { plat::unloadForm(fw::screen::frmver); });
     Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->hide();

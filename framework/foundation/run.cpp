@@ -1,6 +1,7 @@
 #include "framework/foundation/run.h"
 
 #include "framework/foundation/rules.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "platform/clock.h"
@@ -14,7 +15,7 @@ namespace {
 
 // These routines belong to no form and hold none across a yield (plat::doEvents): the drill is
 // looked up by name again after each one, as it may have been unloaded meanwhile.
-DrillSurface* drill() { return plat::loaded<DrillSurface>(QStringLiteral("MainFrm")); }
+DrillSurface* drill() { return plat::loaded<DrillSurface>(fw::screen::MainFrm); }
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void StartRun() {
     r.CorrectCount = 0;
     r.TimeUp = 0;
     plat::doEvents();
-    plat::showForm(QStringLiteral("MainFrm"));
+    plat::showForm(fw::screen::MainFrm);
 }
 
 void FinishRun() {
@@ -55,15 +56,15 @@ void FinishRun() {
     r.TimeUp = timeUp;
     r.ResultTime = timeUp == 0 ? r.ElapsedSeconds : 99999;
     EvaluateAndRecordResult(level);
-    plat::showForm(QStringLiteral("BASEFRM"));
+    plat::showForm(fw::screen::BASEFRM);
     plat::doEvents();
     WaitThenShowResultScreen(1);
 }
 
 void LeaveRunUnrecorded() {
-    plat::showForm(QStringLiteral("BASEFRM"));
-    plat::unloadForm(QStringLiteral("MainFrm"));
-    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::showForm(fw::screen::BASEFRM);
+    plat::unloadForm(fw::screen::MainFrm);
+    plat::showForm(fw::screen::seisekitime1);
     plat::doEvents();
 }
 
@@ -77,8 +78,8 @@ void WaitThenShowResultScreen(double seconds) {
         if (now - mark > 10) {
             ++slices;
             if (double(slices) * 10.0 / 1000.0 >= seconds) {
-                plat::unloadForm(QStringLiteral("MainFrm"));
-                plat::showForm(QStringLiteral("FrmSyuuryou"));
+                plat::unloadForm(fw::screen::MainFrm);
+                plat::showForm(fw::screen::FrmSyuuryou);
                 return;
             }
             mark += 10;

@@ -1,5 +1,6 @@
 #include "framework/foundation/startup.h"
 #include "framework/foundation/courseplan.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/startforms.h"
@@ -146,19 +147,19 @@ void LoadStartupData() {
 
 void ContinueStartup() {
     LoadStartupData();
-    plat::showForm(QStringLiteral("namesel"));
+    plat::showForm(fw::screen::namesel);
 }
 
 void registerFoundationForms() {
-    plat::registerForm(QStringLiteral("Firstfrm"), [] { return new Firstfrm; });
-    plat::registerForm(QStringLiteral("BASEFRM"), [] { return new BASEFRM; });
-    plat::registerForm(QStringLiteral("frmver"), [] { return new frmver; });
+    plat::registerForm(fw::screen::Firstfrm, [] { return new Firstfrm; });
+    plat::registerForm(fw::screen::BASEFRM, [] { return new BASEFRM; });
+    plat::registerForm(fw::screen::frmver, [] { return new frmver; });
 }
 
 void StartProgram(void (*install)()) {
     install();
     if (QCoreApplication::instance()) QCoreApplication::setApplicationName(program().name);
-    plat::showForm(QStringLiteral("Firstfrm"));
+    plat::showForm(fw::screen::Firstfrm);
 }
 
 int RunProgram(int argc, char** argv, void (*install)()) {

@@ -3,6 +3,7 @@
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/rules.h"
 #include "framework/foundation/run.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -30,7 +31,7 @@ bool courseRunning() {
 
 }  // namespace
 
-FrmSyuuryou::FrmSyuuryou() : plat::Form(QStringLiteral("FrmSyuuryou")) {
+FrmSyuuryou::FrmSyuuryou() : plat::Form(fw::screen::FrmSyuuryou) {
     setWindowTitle(QStringLiteral("終了"));
     plat::setBackColor(this, 0xFFF0E0);
 
@@ -245,7 +246,7 @@ void FrmSyuuryou::Activate() {
     s.NewPersonalBest = 0;
     s.NewLevelBest = 0;
     if (!plat::yieldFor(this)) return;
-    plat::unloadForm(QStringLiteral("BASEFRM"));
+    plat::unloadForm(fw::screen::BASEFRM);
 }
 
 // The pupil may still be typing as the drill ends: keys typed on the drill, on its end-of-run cover or
@@ -299,8 +300,8 @@ void FrmSyuuryou::backToBoard(QPushButton* pressed) {
     if (leaving_) return;
     leaving_ = true;
     pressed->setEnabled(false);
-    plat::showForm(QStringLiteral("seisekitime1"));
-    plat::unloadForm(objectName());
+    plat::showForm(fw::screen::seisekitime1);
+    plat::unloadForm(fw::screen::FrmSyuuryou);
     plat::doEvents();   // the form has let itself go: nothing of it follows
 }
 
@@ -312,8 +313,8 @@ void FrmSyuuryou::Command5_Click() {
     if (leaving_) return;
     leaving_ = true;
     Command4->setEnabled(false);
-    plat::showForm(QStringLiteral("BASEFRM"));
-    plat::unloadForm(objectName());
+    plat::showForm(fw::screen::BASEFRM);
+    plat::unloadForm(fw::screen::FrmSyuuryou);
     plat::doEvents();   // the form has let itself go: nothing of it follows
     fw::StartRun();
 }
@@ -343,5 +344,5 @@ void FrmSyuuryou::Command2_Click() {
 }  // namespace practice
 
 void practice::registerResultForms() {
-    plat::registerForm(QStringLiteral("FrmSyuuryou"), [] { return new practice::FrmSyuuryou(); });
+    plat::registerForm(fw::screen::FrmSyuuryou, [] { return new practice::FrmSyuuryou(); });
 }

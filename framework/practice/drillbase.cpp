@@ -2,6 +2,7 @@
 
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/rules.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
@@ -20,7 +21,7 @@ bool levelInRange() { return levelNow() >= 0 && levelNow() <= fw::MaxLevel; }
 
 }  // namespace
 
-DrillForm::DrillForm(QWidget* parent) : plat::Form(QStringLiteral("MainFrm"), parent) {
+DrillForm::DrillForm(QWidget* parent) : plat::Form(fw::screen::MainFrm, parent) {
     sTimer1 = new QTimer(this);
     sTimer1->setObjectName(QStringLiteral("sTimer1"));
     sTimer1->setInterval(1000);
@@ -152,17 +153,17 @@ bool DrillForm::refuseBadTimeLimit() {
     plat::msgBox(QStringLiteral("このレベルはタイムが設定されていないので、始められません。"),
                  QStringLiteral("注意"));
     // The board comes back afresh, as after a run.
-    plat::unloadForm(objectName());
-    plat::unloadForm(QStringLiteral("BASEFRM"));
-    plat::unloadForm(QStringLiteral("seisekitime1"));
-    plat::showForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(fw::screen::MainFrm);
+    plat::unloadForm(fw::screen::BASEFRM);
+    plat::unloadForm(fw::screen::seisekitime1);
+    plat::showForm(fw::screen::seisekitime1);
     return true;
 }
 
 bool DrillForm::setUpRun() {
     if (refuseBadTimeLimit()) return false;
-    plat::unloadForm(QStringLiteral("seisekitime1"));
-    plat::unloadForm(QStringLiteral("BASEFRM"));
+    plat::unloadForm(fw::screen::seisekitime1);
+    plat::unloadForm(fw::screen::BASEFRM);
     auto& r = fw::S().run;
     r.RunFinished = 0;
     r.Recording = 0;

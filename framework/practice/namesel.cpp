@@ -2,6 +2,7 @@
 
 #include "framework/foundation/contents.h"
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -59,7 +60,7 @@ protected:
 
 }  // namespace
 
-namesel::namesel() : plat::Form(QStringLiteral("namesel")) {
+namesel::namesel() : plat::Form(fw::screen::namesel) {
     setWindowFlag(Qt::FramelessWindowHint);
 
     auto* title = new ClickLabel(this);
@@ -196,7 +197,7 @@ namesel::namesel() : plat::Form(QStringLiteral("namesel")) {
     connect(Command14, &QPushButton::clicked, this, [this] { Command14Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7Click(); });
     connect(Command1, &QPushButton::clicked, this, [] {
-        if (plat::isRegistered(QStringLiteral("FormPrint0"))) plat::showForm(QStringLiteral("FormPrint0"));
+        if (plat::isRegistered(fw::screen::FormPrint0)) plat::showForm(fw::screen::FormPrint0);
     });
 }
 
@@ -290,7 +291,7 @@ void namesel::activateList() {
     Combo1->setEditText(typed);
 
     st.roster.GradeFilter = QStringLiteral("全学年");
-    plat::unloadForm(QStringLiteral("seisekitime1"));
+    plat::unloadForm(fw::screen::seisekitime1);
     if (!plat::yieldFor(this)) return;
     Label1->setText(kPrompt);
     if (!plat::yieldFor(this)) return;
@@ -405,11 +406,11 @@ void namesel::Option1Click(int i) {
 }
 
 void namesel::Label4Click() {
-    if (!plat::isRegistered(QStringLiteral("frmver"))) return;
-    plat::Form* box = plat::loadForm(QStringLiteral("frmver"));
+    if (!plat::isRegistered(fw::screen::frmver)) return;
+    plat::Form* box = plat::loadForm(fw::screen::frmver);
     if (!box) return;
     box->move(x() + (width() - box->width()) / 2, y() + (height() - box->height()) / 2);
-    plat::showModal(QStringLiteral("frmver"));
+    plat::showModal(fw::screen::frmver);
 }
 
 void namesel::warnUnreadable(const QString& nativePath) {
@@ -577,5 +578,5 @@ bool namesel::KeyPress(QChar ch) {
 }  // namespace practice
 
 void practice::registerSignInForms() {
-    plat::registerForm(QStringLiteral("namesel"), [] { return new practice::namesel(); });
+    plat::registerForm(fw::screen::namesel, [] { return new practice::namesel(); });
 }

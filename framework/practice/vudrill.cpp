@@ -1,5 +1,6 @@
 #include "framework/practice/vudrill.h"
 
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "framework/practice/forms.h"
@@ -338,5 +339,5 @@ void MainFrm::judgePair() {
 }  // namespace vu
 
 void practice::registerVuDrill() {
-    plat::registerForm(QStringLiteral("MainFrm"), [] { return new vu::MainFrm(); });
+    plat::registerForm(fw::screen::MainFrm, [] { return new vu::MainFrm(); });
 }

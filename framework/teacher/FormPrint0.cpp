@@ -1,5 +1,6 @@
 #include "framework/teacher/FormPrint0.h"
 
+#include "framework/foundation/screennames.h"
 #include "framework/teacher/worksheet.h"
 #include "platform/screens.h"
 
@@ -8,7 +9,7 @@
 
 namespace teacher {
 
-FormPrint0::FormPrint0() : plat::Form(QStringLiteral("FormPrint0")) {
+FormPrint0::FormPrint0() : plat::Form(fw::screen::FormPrint0) {
     setWindowTitle(QStringLiteral("印刷設定"));
     plat::setBackColor(this, 0x80C0FF);
 
@@ -93,8 +94,8 @@ void FormPrint0::Command3_Click() {
     }
 }
 
-void FormPrint0::Command1_Click() { plat::showForm(QStringLiteral("frmPrint")); }
+void FormPrint0::Command1_Click() { plat::showForm(fw::screen::frmPrint); }
 
-void FormPrint0::Command2_Click() { plat::unloadForm(QStringLiteral("FormPrint0")); }
+void FormPrint0::Command2_Click() { plat::unloadForm(fw::screen::FormPrint0); }
 
 }  // namespace teacher

@@ -1,6 +1,7 @@
 #include "framework/teacher/FrmData.h"
 
 #include "framework/foundation/results.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -24,7 +25,7 @@ QString changedText() { return QStringLiteral("このデータは開いた後に
 
 }  // namespace
 
-FrmData::FrmData() : plat::Form(QStringLiteral("FrmData")) {
+FrmData::FrmData() : plat::Form(fw::screen::FrmData) {
     plat::setBackColor(this, 0xFFFF80);
 
     Label5 = label(QStringLiteral("Label5"), QStringLiteral("ダブルクリックすると変更、消去できます"), 240, 120,
@@ -278,8 +279,8 @@ void FrmData::Command3_Click() {
 void FrmData::Command4_Click() {
     Picture1->raise();
     Picture1->show();
-    plat::showForm(QStringLiteral("seisekitime1"));
-    plat::unloadForm(QStringLiteral("FrmData"));
+    plat::showForm(fw::screen::seisekitime1);
+    plat::unloadForm(fw::screen::FrmData);
 }
 
 }  // namespace teacher

@@ -1,6 +1,7 @@
 #include "framework/teacher/FrmTimeData.h"
 
 #include "framework/foundation/results.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/teacher/criteriaedit.h"
@@ -29,7 +30,7 @@ plat::PictureBox* panel(QWidget* parent, const QString& name, std::uint32_t back
 
 }  // namespace
 
-FrmTimeData::FrmTimeData() : plat::Form(QStringLiteral("FrmTimeData")) {
+FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     setWindowTitle(QStringLiteral("Form1"));
     plat::setBackColor(this, 0xC0FFC0);
 
@@ -289,8 +290,8 @@ void FrmTimeData::Command4_Click() {
         return;   // not written: the teacher stays with the changes
     Picture6->raise();
     Picture6->show();
-    plat::showForm(QStringLiteral("seisekitime1"));
-    plat::unloadForm(QStringLiteral("FrmTimeData"));
+    plat::showForm(fw::screen::seisekitime1);
+    plat::unloadForm(fw::screen::FrmTimeData);
 }
 
 void FrmTimeData::TextToGrid転送() {

@@ -1,5 +1,6 @@
 #include "framework/teacher/FrmVideo.h"
 
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
 #include "platform/screens.h"
@@ -133,7 +134,7 @@ VideoPlayerFactory& factory() {
 
 void setVideoPlayerFactory(VideoPlayerFactory f) { factory() = std::move(f); }
 
-FrmVideo::FrmVideo() : plat::Form(QStringLiteral("FrmVideo")) {
+FrmVideo::FrmVideo() : plat::Form(fw::screen::FrmVideo) {
     setWindowTitle(QStringLiteral("TM42"));
     plat::setBackColor(this, 0x80C0FF);
 
@@ -212,7 +213,7 @@ void FrmVideo::Activate() {
 
 void FrmVideo::Unload() { VideoMediaPlayer->stop(); }
 
-void FrmVideo::Command1_Click() { plat::unloadForm(QStringLiteral("FrmVideo")); }
+void FrmVideo::Command1_Click() { plat::unloadForm(fw::screen::FrmVideo); }
 
 void FrmVideo::Command3_Click(int i) {
     if (i < 0 || i > 9) return;

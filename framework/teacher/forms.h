@@ -2,6 +2,7 @@
 #pragma once
 
 namespace teacher {
-// "FrmData" and "FrmTimeData", and in vu also "FrmVideo"; the worksheet forms "FormPrint0", "frmPrint".
+// "FrmData" and "FrmTimeData", and the worksheet forms "FormPrint0", "frmPrint". The video form
+// "FrmVideo" (worksheet_forms.h) only where the program has it.
 void registerTeacherForms();
 }  // namespace teacher

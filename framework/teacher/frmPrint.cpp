@@ -1,5 +1,6 @@
 #include "framework/teacher/frmPrint.h"
 
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/state.h"
 #include "framework/teacher/ModPrint.h"
 #include "platform/paths.h"
@@ -64,7 +65,7 @@ void PagePicture::paintEvent(QPaintEvent*) {
     page.render(p, double(width()) / page.width, 1.0);
 }
 
-frmPrint::frmPrint() : plat::Form(QStringLiteral("frmPrint")) {
+frmPrint::frmPrint() : plat::Form(fw::screen::frmPrint) {
     setWindowTitle(QStringLiteral("Tamarind42"));
     plat::setBackColor(this, 0xC0FFC0);
 
@@ -358,7 +359,7 @@ void frmPrint::Command8_Click() {
 void frmPrint::close() {
     if (closing_) return;
     closing_ = true;
-    plat::unloadForm(QStringLiteral("frmPrint"));
+    plat::unloadForm(fw::screen::frmPrint);
 }
 
 void frmPrint::Unload() {

@@ -1,10 +1,8 @@
 #include "programs/FracAdd1/identity.h"
 
-#include "framework/board/install.h"
-#include "framework/foundation/levels.h"
-#include "framework/foundation/state.h"
 #include "drills/add/forms.h"
-#include "platform/screens.h"
+#include "framework/foundation/state.h"
+#include "programs/shared/install.h"
 
 namespace programs::FracAdd1 {
 
@@ -15,25 +13,14 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    auto& id = fw::S().identity;
-    id.AllLevelsOpen = 1;
-    // A content unit keeps the levels its files gave it.
-    if (!fw::UnitLevelsStand()) {
-        id.LevelCount = 3;
-        id.LastLevel = id.LevelCount;
-        fw::SetStandardLevelTable();
-        fw::NameEmptyLevels();
-    }
-    plat::showForm(QStringLiteral("seisekitime1"));
+    fw::S().identity.AllLevelsOpen = 1;
+    programs::SetStandardLevelsAndShowBoard(3);
 }
 
 void install() {
-    fw::ProgramVariant v;
-    v.name = QStringLiteral("FracAdd1");
-    v.version = QStringLiteral("1.0.1");
-    v.SetProgramIdentity = &SetProgramIdentity;
-    v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
-    board::installProgram(v, &add::registerDrill);
+    fw::ProgramVariant v = programs::variant(QStringLiteral("FracAdd1"), QStringLiteral("1.0.1"),
+                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
+    programs::installProgram(v, &add::registerDrill);
 }
 
 }  // namespace programs::FracAdd1

@@ -1,10 +1,8 @@
 #include "programs/FracDecimal/identity.h"
 
-#include "framework/board/install.h"
-#include "framework/foundation/levels.h"
-#include "framework/foundation/state.h"
 #include "drills/decimal/forms.h"
-#include "platform/screens.h"
+#include "framework/foundation/state.h"
+#include "programs/shared/install.h"
 
 namespace programs::FracDecimal {
 
@@ -15,28 +13,19 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    auto& id = fw::S().identity;
-    id.AllLevelsOpen = 1;
-    // A content unit keeps the levels its files gave it.
-    if (!fw::UnitLevelsStand()) {
-        id.LevelCount = 5;
-        id.LastLevel = id.LevelCount;
-        fw::SetStandardLevelTable();
-        id.LevelNames[4] = QStringLiteral("レベル４");
-        id.LevelNames[5] = QStringLiteral("混合");
-        id.LevelNames[6] = QStringLiteral("混合");
-        fw::NameEmptyLevels();
-    }
-    plat::showForm(QStringLiteral("seisekitime1"));
+    fw::S().identity.AllLevelsOpen = 1;
+    programs::SetStandardLevelsAndShowBoard(5, [] {
+        auto& names = fw::S().identity.LevelNames;
+        names[4] = QStringLiteral("レベル４");
+        names[5] = QStringLiteral("混合");
+        names[6] = QStringLiteral("混合");
+    });
 }
 
 void install() {
-    fw::ProgramVariant v;
-    v.name = QStringLiteral("FracDecimal");
-    v.version = QStringLiteral("1.0.4");
-    v.SetProgramIdentity = &SetProgramIdentity;
-    v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
-    board::installProgram(v, &decimal::registerDrill);
+    fw::ProgramVariant v = programs::variant(QStringLiteral("FracDecimal"), QStringLiteral("1.0.4"),
+                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
+    programs::installProgram(v, &decimal::registerDrill);
 }
 
 }  // namespace programs::FracDecimal

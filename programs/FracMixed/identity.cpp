@@ -1,10 +1,8 @@
 #include "programs/FracMixed/identity.h"
 
-#include "framework/board/install.h"
-#include "framework/foundation/levels.h"
-#include "framework/foundation/state.h"
 #include "drills/mixed/forms.h"
-#include "platform/screens.h"
+#include "framework/foundation/state.h"
+#include "programs/shared/install.h"
 
 namespace programs::FracMixed {
 
@@ -16,30 +14,20 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    auto& id = fw::S().identity;
-    // A content unit keeps the levels its files gave it.
-    if (!fw::UnitLevelsStand()) {
-        id.LevelCount = 3;
-        id.LastLevel = 3;
-        fw::SetStandardLevelTable();
-        // Its three levels have no names of their own: they are called "ﾚﾍﾞﾙ1" to "ﾚﾍﾞﾙ3".
-        for (int i = 1; i <= 3; ++i) id.LevelNames[i].clear();
-        fw::NameEmptyLevels();
-    }
-    plat::showForm(QStringLiteral("seisekitime1"));
+    // Its three levels have no names of their own: they are called "ﾚﾍﾞﾙ1" to "ﾚﾍﾞﾙ3".
+    programs::SetStandardLevelsAndShowBoard(3, [] {
+        for (int i = 1; i <= 3; ++i) fw::S().identity.LevelNames[i].clear();
+    });
 }
 
 void install() {
-    fw::ProgramVariant v;
-    v.name = QStringLiteral("FracMixed");
-    v.version = QStringLiteral("1.0.16");
-    v.SetProgramIdentity = &SetProgramIdentity;
-    v.SetupLevelsAndShowBoard = &SetupLevelsAndShowBoard;
+    fw::ProgramVariant v = programs::variant(QStringLiteral("FracMixed"), QStringLiteral("1.0.16"),
+                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
     // No key-file lock, no single-instance test, and the criteria editor's reworded help.
     v.keyFileLock = false;
     v.singleInstance = false;
     v.rewordedCriteriaHelp = true;
-    board::installProgram(v, &mixed::registerDrill);
+    programs::installProgram(v, &mixed::registerDrill);
 }
 
 }  // namespace programs::FracMixed

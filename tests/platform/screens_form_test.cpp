@@ -69,8 +69,48 @@ TEST_F(Screens, LoadRunsOnceAndActivateOncePerShowing) {
     QApplication::processEvents();
     EXPECT_EQ(events, QStringList({"A.Load", "A.Activate"}));
     EXPECT_EQ(plat::loaded<TestForm>(QStringLiteral("A")), a);
+    QStringList missing;
+    auto before = plat::setMissingFormHandler([&](const QString& n) { missing << n; });
     EXPECT_EQ(plat::loadForm(QStringLiteral("nothing")), nullptr);
+    plat::setMissingFormHandler(before);
+    EXPECT_EQ(missing, QStringList({"nothing"}));
     EXPECT_EQ(plat::loadedForm(QStringLiteral("B")), nullptr);
+}
+
+// A misspelt name is reported on every way a screen is asked for, and changes nothing; unloading a
+// registered screen that is not loaded is no fault.
+TEST_F(Screens, AnUnregisteredNameIsReportedAndChangesNothing) {
+    plat::showForm(QStringLiteral("A"));
+    QStringList missing;
+    auto before = plat::setMissingFormHandler([&](const QString& n) { missing << n; });
+    EXPECT_EQ(plat::showForm(QStringLiteral("a")), nullptr);
+    plat::showModal(QStringLiteral("Bb"));
+    plat::unloadForm(QStringLiteral("A "));
+    plat::unloadForm(QStringLiteral("B"));
+    plat::setMissingFormHandler(before);
+    EXPECT_EQ(missing, QStringList({"a", "Bb", "A "}));
+    EXPECT_EQ(plat::loadedFormNames(), QStringList({"A"}));
+    EXPECT_EQ(plat::registeredFormNames(), QStringList({"A", "B", "C"}));
+}
+
+// Outside the tests a missing screen ends the program with a box that names it.
+TEST_F(Screens, ByDefaultAnUnregisteredNameEndsTheProgramWithABox) {
+    plat::showForm(QStringLiteral("A"));
+    plat::FakeMessageBoxes boxes;
+    plat::setMessageBoxes(&boxes);
+    auto before = plat::setMissingFormHandler(nullptr);
+    int code = -1;
+    try {
+        plat::showForm(QStringLiteral("nothing"));
+    } catch (const plat::ProgramEnded& e) {
+        code = e.code;
+    }
+    plat::setMissingFormHandler(before);
+    plat::setMessageBoxes(nullptr);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("画面「nothing」がありません。プログラムを終了します。"));
 }
 
 TEST_F(Screens, UnloadHidesNowAndDeletesLaterSoAFormMayUnloadItself) {

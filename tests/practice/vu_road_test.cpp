@@ -21,8 +21,7 @@ void checkResultScreen(practice::FrmSyuuryou* r) {
 }
 
 TEST_F(Road, LevelOneFromStartToTheRecord) {
-    if (!plat::isRegistered(QStringLiteral("seisekitime1")))
-        plat::registerForm(QStringLiteral("seisekitime1"), [] { return new plat::Form(QStringLiteral("seisekitime1")); });
+    ASSERT_TRUE(plat::isRegistered(QStringLiteral("seisekitime1")));
     vu::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 10; ++i) {
@@ -53,10 +52,10 @@ TEST_F(Road, LevelOneFromStartToTheRecord) {
     EXPECT_EQ(file.mid(24, 5), QByteArray("12345"));
 }
 
-// From the sign-in screen on, once the sign-in screen and the board are there.
+// From the sign-in screen on: vu has the sign-in screen and the board.
 TEST_F(Road, SignInRunAndBackToTheBoard) {
-    if (!plat::isRegistered(QStringLiteral("namesel")) || !plat::isRegistered(QStringLiteral("seisekitime1")))
-        GTEST_SKIP() << "sign-in screen or board not built";
+    ASSERT_TRUE(plat::isRegistered(QStringLiteral("namesel")));
+    ASSERT_TRUE(plat::isRegistered(QStringLiteral("seisekitime1")));
     fw::program().singleInstance = false;   // a copy of vu may be running on this machine
     plat::Form* sign = plat::showForm(QStringLiteral("namesel"));
     ASSERT_NE(sign, nullptr);

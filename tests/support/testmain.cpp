@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     plat::initApplication();
     plat::setEndThrows(true);
+    // A screen asked for by a name nobody registered fails the test that asked.
+    plat::setMissingFormHandler(
+        [](const QString& name) { ADD_FAILURE() << "no screen named " << name.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,23 @@
+// What the five programs share in putting themselves together: the screens every program has, and
+// the standard level table.
+#pragma once
+#include "framework/foundation/state.h"
+
+#include <QString>
+
+namespace programs {
+
+// The variant's identity part; the other switches keep their defaults.
+fw::ProgramVariant variant(const QString& name, const QString& version, void (*setProgramIdentity)(),
+                           void (*setupLevelsAndShowBoard)());
+
+// Sets fw::program() and registers every screen the program can show: the start-up forms, signing in,
+// the board, the result screen, the teacher's editors and worksheet forms, the explanation video
+// where the variant has it, and the drill's "MainFrm" through `registerDrill`.
+void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)());
+
+// Unless a content unit gave the levels: `levelCount` levels of the standard table, renamed by
+// `renameLevels` where the program calls them otherwise, and the rest named. Then the board shows.
+void SetStandardLevelsAndShowBoard(int levelCount, void (*renameLevels)() = nullptr);
+
+}  // namespace programs
