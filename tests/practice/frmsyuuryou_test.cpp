@@ -206,7 +206,8 @@ protected:
     void SetUp() override {
         Result::SetUp();
         auto& st = fw::S();
-        st.settings.CourseMode = 1;
+        fw::program().CourseMode = 1;
+        st.settings.CourseMode = 1;   // as the start-up copies it for the board
         auto& c = st.course;
         c.CourseLength = 3;
         c.CourseMaxLaps = 2;
