@@ -55,10 +55,10 @@ QString CriteriaFilePath() {
     return st.folders.DataFolder + QStringLiteral("タイム回数データ.txt");
 }
 
-std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int lastRow) {
+std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
     std::vector<QStringList> rows;
     // Items run on across lines: a short line takes its missing items from the next one.
-    for (int row = 0; row <= lastRow && !r.atEnd(); ++row) {
+    while (int(rows.size()) < rowLimit && !r.atEnd()) {
         QStringList items;
         for (int col = 0; col < CriteriaItems; ++col) items << r.nextText();
         rows.push_back(items);
@@ -71,7 +71,7 @@ void ReadCriteriaFile(const QString& storedPath) {
     OpenStartupFile(r, storedPath);
     auto& c = S().criteria;
     // Rows 0..35 only: lines beyond the last level are not read.
-    const std::vector<QStringList> rows = ReadCriteriaItems(r, MaxLevel);
+    const std::vector<QStringList> rows = ReadCriteriaItems(r, MaxLevel + 1);
     for (int row = 0; row < int(rows.size()); ++row) {
         const QStringList& items = rows[std::size_t(row)];
         c.RowTexts[row] = items;

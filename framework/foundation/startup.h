@@ -19,8 +19,8 @@ void ContinueStartup();                 // LoadStartupData, then shows "namesel"
 // "タイム回数データ" & ContentNo & ".txt".
 QString CriteriaFilePath();
 constexpr int CriteriaItems = 12;   // items of a criteria line
-// The criteria lines of a file, CriteriaItems items each, rows 0 (the header) to lastRow at most.
-std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int lastRow);
+// The criteria lines of a file, CriteriaItems items each, from row 0 (the header), rowLimit rows at most.
+std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit);
 void ReadCriteriaFile(const QString& storedPath);   // into the per-level arrays, header in row 0
 std::uint32_t BoardColourForMonth(int month);
 int DevFolderModeFor(const QString& programFolder);

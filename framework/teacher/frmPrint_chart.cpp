@@ -24,7 +24,7 @@ constexpr BoxStyle Frame{0, 0, 1, 2};
 constexpr BoxStyle Marker{0, 0, 4, 2};
 
 // The program folder, where the design file and the pictures it names lie.
-QString programFolder() {
+QString appFolder() {
     const QString app = fw::S().folders.AppFolder;
     return app.isEmpty() ? plat::programFolder() + QLatin1Char('/') : app;
 }
@@ -57,7 +57,7 @@ QString blankedProblem(const QString& answered) {
 
 }  // namespace
 
-void frmPrint::fixChartDesignPath() { chartDesignFile_ = programFolder() + QStringLiteral("\\") + ChartDesignName; }
+void frmPrint::fixChartDesignPath() { chartDesignFile_ = appFolder() + QStringLiteral("\\") + ChartDesignName; }
 
 void frmPrint::readChartDesign() {
     chartRecords_.clear();
@@ -147,7 +147,7 @@ void frmPrint::Command6_Click() {
     const QPixmap carried = Picture2->pixmap();
     for (const QStringList& rec : chartRecords_) {
         if (rec[2] != QStringLiteral("Image1")) continue;
-        QImage img(plat::resolve(programFolder() + rec[8]));
+        QImage img(plat::resolve(appFolder() + rec[8]));
         if (img.isNull()) continue;   // a missing picture leaves its place empty
         Picture2->setPixmap(QPixmap::fromImage(img));
         stretchedPicture(carriedPicture(), px(field(rec, 4)), py(field(rec, 5)), whole(W * field(rec, 6)),
