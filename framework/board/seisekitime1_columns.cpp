@@ -90,8 +90,6 @@ void seisekitime1::createColumns() {
     const int count = std::clamp(st.identity.LevelCount, 0, fw::MaxLevel - 1);
     const int p = st.pupil.CurrentPupil;
     const double w = colWidth_;
-    const bool hasExplanation = fw::program().name != QStringLiteral("FracAdd1") &&
-                                fw::program().name != QStringLiteral("FracDecimal");
     auto name = [](const QString& base, int i) { return QStringLiteral("%1(%2)").arg(base).arg(i); };
 
     for (int i = 1; i <= count; ++i) {
@@ -131,7 +129,7 @@ void seisekitime1::createColumns() {
 
         QPushButton* c30 = cloneButton(Command30[0], name(QStringLiteral("Command30"), i));
         moveTo(c30, tw(x + w - twips(Command30[0]).width()), tw(rowTop_[2]));
-        c30->setVisible(hasExplanation && st.board.ExplanationButtonFlags[i] == 1);
+        c30->setVisible(st.board.ExplanationButtonFlags[i] == 1);
         c30->raise();
         connect(c30, &QPushButton::clicked, this, [this, i] { Command30Click(i); });
         Command30.push_back(c30);

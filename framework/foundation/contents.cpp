@@ -134,12 +134,6 @@ QString AuthoringFolder() {
     return data + QStringLiteral("../") + f.ProgramFolderName + QStringLiteral("作成/data/");
 }
 
-QString UnitCriteriaPath() {
-    const auto& st = S();
-    return st.folders.DataFolder + QStringLiteral("タイム回数データ") + QString::number(st.settings.ContentNo) +
-           QStringLiteral(".txt");
-}
-
 QString ContentFileTitle(const QString& fileName) {
     return fileName.size() < 14 ? QString() : fileName.mid(10, fileName.size() - 14);
 }
@@ -170,7 +164,7 @@ bool LoadRelationChartIndex(QString* unreadable) {
 }
 
 bool LoadContentIndex(QString* unreadable) {
-    switch (S().settings.ContentMode) {
+    switch (program().ContentMode) {
     case 1:
     case 4: return LoadUnitIndex(unreadable);
     case 2: return LoadPointUnitIndex(unreadable);
@@ -180,7 +174,7 @@ bool LoadContentIndex(QString* unreadable) {
 }
 
 bool ReadUnitCriteria(QString* unreadable) {
-    const QString path = UnitCriteriaPath();
+    const QString path = CriteriaFilePath();
     plat::ItemReader probe;
     if (!openItems(probe, path, unreadable)) return false;
     ReadCriteriaFile(path);
@@ -312,7 +306,7 @@ void SetupRelationChartLevels() {
 
 bool SetupContentUnit(QString* unreadable) {
     bool ok = true;
-    switch (S().settings.ContentMode) {
+    switch (program().ContentMode) {
     case 1: ok = LoadUnitText(unreadable); break;
     case 2: SetupPointUnitLevels(); break;
     case 3: SetupRelationChartLevels(); break;

@@ -8,7 +8,6 @@
 namespace fw {
 
 QString AuthoringFolder();    // DataFolder & "../" & ProgramFolderName & "作成/data/"
-QString UnitCriteriaPath();   // DataFolder & "タイム回数データ" & ContentNo & ".txt"
 // A point or chart file's level title: the name without its 10-character prefix and ".txt".
 QString ContentFileTitle(const QString& fileName);
 

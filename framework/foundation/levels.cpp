@@ -26,15 +26,14 @@ void NameEmptyLevels() {
 }
 
 bool UnitLevelsStand() {
-    const auto& set = S().settings;
-    return set.ContentMode != 0 && set.ContentNo != 0;
+    return program().ContentMode != 0 && S().settings.ContentNo != 0;
 }
 
 void SetUnitLevelTable() {
     auto& st = S();
     auto& id = st.identity;
     id.LevelCount = std::clamp(id.LevelCount, 0, MaxLevel);
-    const int kind = st.settings.ContentMode;
+    const int kind = program().ContentMode;
     for (int i = 1; i <= id.LevelCount; ++i) {
         if ((kind == 1 || kind == 4) && i < int(st.content.UnitLevelNames.size()))
             id.LevelNames[i] = st.content.UnitLevelNames[i];

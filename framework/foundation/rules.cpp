@@ -4,11 +4,10 @@
 #include "platform/text.h"
 
 namespace fw {
-namespace {
 
-bool inTables(int level, int pupil) { return level >= 1 && level <= MaxLevel && pupil >= 0 && pupil <= MaxPupil; }
-
-}  // namespace
+bool InLevelTables(int level, int pupil) {
+    return level >= 1 && level <= MaxLevel && pupil >= 0 && pupil <= MaxPupil;
+}
 
 bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points) {
     if (level < 1 || level > MaxLevel) return false;
@@ -17,19 +16,19 @@ bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points) {
 }
 
 bool LevelCleared(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
+    if (!InLevelTables(level, pupil)) return false;
     const auto& s = S().stats;
     return MeetsClearThresholds(level, s.RecentRuns(level, pupil), s.RecentPoints(level, pupil));
 }
 
 bool LevelClearedAllTime(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
+    if (!InLevelTables(level, pupil)) return false;
     const auto& s = S().stats;
     return MeetsClearThresholds(level, s.TotalRuns(level, pupil), s.TotalPoints(level, pupil));
 }
 
 bool OverPractised(int level, int pupil) {
-    if (!inTables(level, pupil)) return false;
+    if (!InLevelTables(level, pupil)) return false;
     const auto& st = S();
     const double runLimit = plat::Val(st.criteria.OverpracticeRunLimit[level]);
     const double pointLimit = plat::Val(st.criteria.OverpracticePointLimit[level]);

@@ -7,6 +7,10 @@
 
 namespace fw {
 
+// A level (1..35) and a pupil (0..5000) of the statistics tables. Row 0 of the tables is no level:
+// the statistics never count a record of level 0 and row 0 of the criteria is the file's header.
+bool InLevelTables(int level, int pupil);
+
 // Level L's clearing thresholds (ClearRuns and ClearPoints) met by these counts.
 bool MeetsClearThresholds(int level, std::int32_t runs, std::int32_t points);
 // The pupil has cleared level L: the thresholds met within the pass window. The result screen and

@@ -47,16 +47,33 @@ void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
     endForFile(QStringLiteral("ファイルがありません。"), native);
 }
 
+QString CriteriaFilePath() {
+    const auto& st = S();
+    if (program().ContentMode != 0)
+        return st.folders.DataFolder + QStringLiteral("タイム回数データ") + QString::number(st.settings.ContentNo) +
+               QStringLiteral(".txt");
+    return st.folders.DataFolder + QStringLiteral("タイム回数データ.txt");
+}
+
+std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
+    std::vector<QStringList> rows;
+    // Items run on across lines: a short line takes its missing items from the next one.
+    while (int(rows.size()) < rowLimit && !r.atEnd()) {
+        QStringList items;
+        for (int col = 0; col < CriteriaItems; ++col) items << r.nextText();
+        rows.push_back(items);
+    }
+    return rows;
+}
+
 void ReadCriteriaFile(const QString& storedPath) {
     plat::ItemReader r;
     OpenStartupFile(r, storedPath);
     auto& c = S().criteria;
-    // Items run on across lines: a short line takes its missing items from the next one.
-    for (int row = 0; !r.atEnd(); ++row) {
-        QStringList items;
-        for (int col = 0; col < 12; ++col) items << r.nextText();
-        // Rows 0..35 only: lines beyond the last level are not read.
-        if (row > MaxLevel) break;
+    // Rows 0..35 only: lines beyond the last level are not read.
+    const std::vector<QStringList> rows = ReadCriteriaItems(r, MaxLevel + 1);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const QStringList& items = rows[std::size_t(row)];
         c.RowTexts[row] = items;
         c.PassTime[row] = WholeNumber(items[0]);
         c.PassLineTime[row] = WholeNumber(items[1]);
@@ -138,10 +155,16 @@ void LoadStartupData() {
     f.DataFolder = f.DevFolderMode == 1 ? f.AppFolder : commonNative + f.ProgramFolderName + u'/';
     f.SoundFolder = commonNative + QStringLiteral("音フォルダ/");
 
+    // The board and the results file's name read these switches from the state.
+    const ProgramSwitches& sw = program();
+    st.identity.AllLevelsOpen = sw.AllLevelsOpen;
+    st.identity.PrintEnabled = sw.PrintEnabled;
+    set.ContentMode = sw.ContentMode;
+    set.CourseMode = sw.CourseMode;
     if (program().SetProgramIdentity) program().SetProgramIdentity();
 
-    if (set.ContentMode == 0) ReadCriteriaFile(f.DataFolder + QStringLiteral("タイム回数データ.txt"));
-    if (set.CourseMode == 1) LoadCoursePlan();
+    if (sw.ContentMode == 0) ReadCriteriaFile(CriteriaFilePath());
+    if (sw.CourseMode == 1) LoadCoursePlan();
     LoadSoundTable();
 }
 

@@ -1,7 +1,9 @@
 // Start-up: the splash, the configuration files, the backdrop and the version box.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 class ItemReader;
@@ -13,6 +15,12 @@ namespace fw {
 // list. A missing file ends the program with a message naming it; nothing is written.
 void LoadStartupData();
 void ContinueStartup();                 // LoadStartupData, then shows "namesel"
+// DataFolder & "タイム回数データ.txt"; with a content kind on, the chosen unit's
+// "タイム回数データ" & ContentNo & ".txt".
+QString CriteriaFilePath();
+constexpr int CriteriaItems = 12;   // items of a criteria line
+// The criteria lines of a file, CriteriaItems items each, from row 0 (the header), rowLimit rows at most.
+std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit);
 void ReadCriteriaFile(const QString& storedPath);   // into the per-level arrays, header in row 0
 std::uint32_t BoardColourForMonth(int month);
 int DevFolderModeFor(const QString& programFolder);

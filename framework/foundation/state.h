@@ -69,8 +69,10 @@ struct SettingsState {
     QString KeyFileFolder;      // item 5
     std::uint32_t BoardColour = 0xC0FFC0;
     int ErrorRetryMode = 0;
-    int ContentMode = 0;
     int ContentNo = 0;          // the chosen content unit, 0 before a choice
+    // The program's switches of that name, as the start-up copies them for the board and the results
+    // file's name.
+    int ContentMode = 0;
     int CourseMode = 0;
 };
 
@@ -80,6 +82,7 @@ struct IdentityState {
     int LastLevel = 0;
     LevelArray<QString> LevelNames;
     LevelArray<int> LevelKind{};
+    // The program's switches of that name, as the start-up copies them for the board.
     int AllLevelsOpen = 0;
     int PrintEnabled = 0;
     // Worksheet printing: records kept by the last table build, and per column a fixed font size.
@@ -269,16 +272,25 @@ struct State {
 State& S();
 void resetState();   // tests: a fresh state
 
-// What tells the five programs apart beyond their level table, chosen in programs/.
-struct ProgramVariant {
+// Every switch compiled into a program, in one place: each program's identity
+// (programs/<name>/identity.cpp) gives all of them at once, and nothing changes them while it runs.
+struct ProgramSwitches {
+    int AllLevelsOpen = 0;               // 1: every level button may be enabled, earlier levels cleared or not
+    int PrintEnabled = 0;                // 1: worksheet printing on the sign-in screen and the teacher's board
+    int ContentMode = 0;                 // content kind 1..4 in place of the built-in drill; 0: the drill
+    int CourseMode = 0;                  // 1: pupils follow the course of steps
+    bool keyFileLock = true;             // teacher panel behind the key file; rewrites common settings
+    bool singleInstance = true;          // one running copy only
+    bool rewordedCriteriaHelp = false;   // the criteria editor's other help texts
+    bool videoForm = false;              // the explanation video
+};
+
+// The program running: its name, version, identity routines and switches, set by programs/.
+struct ProgramVariant : ProgramSwitches {
     QString name;                           // executable name, e.g. "vu"
     QString version;                        // e.g. "1.0.14"
     void (*SetProgramIdentity)() = nullptr;
     void (*SetupLevelsAndShowBoard)() = nullptr;
-    bool keyFileLock = true;                // teacher panel behind the key file; rewrites common settings
-    bool singleInstance = true;             // one running copy only
-    bool rewordedCriteriaHelp = false;
-    bool videoForm = false;                 // the explanation video (vu only)
 };
 ProgramVariant& program();
 

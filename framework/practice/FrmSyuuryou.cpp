@@ -22,11 +22,9 @@ namespace {
 
 constexpr std::int32_t NoTime = 99998;
 
-bool inTables(int level, int pupil) { return fw::LevelPupilTable<int>::inRange(level, pupil); }
-
 bool courseRunning() {
     const auto& st = fw::S();
-    return st.settings.CourseMode == 1 && st.course.CourseFinished == 0;
+    return fw::program().CourseMode == 1 && st.course.CourseFinished == 0;
 }
 
 }  // namespace
@@ -209,8 +207,8 @@ void FrmSyuuryou::Activate() {
     if (levelOk) Label16->setText(st.identity.LevelNames[level]);
 
     std::int32_t todayThisLevel = 0, todayAll = 0;
-    if (inTables(level, pupil)) todayThisLevel = st.stats.TodayRuns(level, pupil);
-    if (inTables(1, pupil))
+    if (fw::InLevelTables(level, pupil)) todayThisLevel = st.stats.TodayRuns(level, pupil);
+    if (fw::InLevelTables(1, pupil))
         for (int l = 1; l <= fw::MaxLevel; ++l) todayAll += st.stats.TodayRuns(l, pupil);
     st.board.TodayRunsAllLevels = todayAll;
     Label13->setText(QStringLiteral(" (このレベル　%1回目)").arg(todayThisLevel));

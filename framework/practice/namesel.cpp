@@ -224,7 +224,7 @@ void namesel::Load() {
     }
 
     showFullScreenForm();
-    if (st.settings.ContentMode != 0) {
+    if (fw::program().ContentMode != 0) {
         // The units are listed first; the name list waits for a unit, under the cover.
         Label4->setText(QStringLiteral("内容を選びなさい"));
         if (st.settings.ContentNo == 0) {
@@ -251,7 +251,7 @@ void namesel::Load() {
 
 void namesel::Activate() {
     auto& st = fw::S();
-    Command1->setVisible(st.identity.PrintEnabled == 1);
+    Command1->setVisible(fw::program().PrintEnabled == 1);
     st.course.CourseFinished = 0;
     if (!activateContent()) return;
     activateList();
@@ -260,7 +260,7 @@ void namesel::Activate() {
 bool namesel::activateContent() {
     const auto& st = fw::S();
     const int u = st.settings.ContentNo;
-    if (u == 0 && st.settings.ContentMode != 0) return false;
+    if (u == 0 && fw::program().ContentMode != 0) return false;
     if (u != 0) {
         Picture10->hide();
         Label4->setText(u >= 1 && u <= fw::MaxContent ? st.content.ContentTitles[u] : QString());

@@ -204,7 +204,7 @@ void FrmTimeData::Activate() {
 }
 
 void FrmTimeData::reloadGrid() {
-    const auto rows = ReadCriteriaRows(CriteriaFilePath());
+    const auto rows = ReadCriteriaRows(fw::CriteriaFilePath());
     readable_ = rows.has_value();
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setRowCount(1);
@@ -268,7 +268,7 @@ bool FrmTimeData::Command3_Click() {
         for (int c = 1; c < Columns; ++c) cells << cellText(r, c);
         rows.push_back(cells);
     }
-    const QString path = CriteriaFilePath();
+    const QString path = fw::CriteriaFilePath();
     // Written whole through a temporary file: a failure leaves the old file as it was.
     if (!plat::rewriteFile(path, CriteriaFileBytes(header, rows))) {
         Picture6->hide();

@@ -1,10 +1,11 @@
 #include "framework/teacher/criteriaedit.h"
 
-#include "framework/foundation/state.h"
+#include "framework/foundation/startup.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace teacher {
@@ -16,23 +17,11 @@ QStringList CriteriaHeaderTexts() {
             QString(), QString(), QString()};
 }
 
-QString CriteriaFilePath() {
-    const auto& st = fw::S();
-    if (st.settings.ContentMode != 0)
-        return st.folders.DataFolder + QStringLiteral("タイム回数データ") + QString::number(st.settings.ContentNo) +
-               QStringLiteral(".txt");
-    return st.folders.DataFolder + QStringLiteral("タイム回数データ.txt");
-}
-
 std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path) {
     plat::ItemReader r;
     if (!r.open(path)) return std::nullopt;
-    std::vector<QStringList> rows;
-    for (int n = 0; !r.atEnd(); ++n) {
-        QStringList items;
-        for (int c = 0; c < 12; ++c) items << r.nextText();
-        if (n > 0) rows.push_back(items);
-    }
+    std::vector<QStringList> rows = fw::ReadCriteriaItems(r, std::numeric_limits<int>::max());
+    if (!rows.empty()) rows.erase(rows.begin());   // the header
     return rows;
 }
 

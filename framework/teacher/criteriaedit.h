@@ -14,9 +14,6 @@ namespace teacher {
 
 // The texts of the grid's row 0: "レベル" and the twelve column headers (the last three empty).
 QStringList CriteriaHeaderTexts();
-// DataFolder & "タイム回数データ.txt", or the chosen content unit's file.
-QString CriteriaFilePath();
-
 // The level lines of the file, twelve items each, read item by item as the start-up reads them; the
 // file's own header line is dropped. nullopt when the file cannot be read.
 std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path);

@@ -6,21 +6,29 @@
 
 namespace programs::FracAdd1 {
 
+constexpr fw::ProgramSwitches Switches{
+    .AllLevelsOpen = 1,
+    .PrintEnabled = 0,
+    .ContentMode = 0,
+    .CourseMode = 0,
+    .keyFileLock = true,
+    .singleInstance = true,
+    .rewordedCriteriaHelp = false,
+    .videoForm = false,
+};
+
 void SetProgramIdentity() {
-    auto& id = fw::S().identity;
-    id.ProgramTitle = QStringLiteral("FracAdd1");
-    id.PrintEnabled = 0;
+    fw::S().identity.ProgramTitle = QStringLiteral("FracAdd1");
 }
 
 void SetupLevelsAndShowBoard() {
-    fw::S().identity.AllLevelsOpen = 1;
     programs::SetStandardLevelsAndShowBoard(3);
 }
 
 void install() {
-    fw::ProgramVariant v = programs::variant(QStringLiteral("FracAdd1"), QStringLiteral("1.0.1"),
-                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
-    programs::installProgram(v, &add::registerDrill);
+    programs::installProgram(programs::variant(QStringLiteral("FracAdd1"), QStringLiteral("1.0.1"),
+                                               &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
+                             &add::registerDrill);
 }
 
 }  // namespace programs::FracAdd1

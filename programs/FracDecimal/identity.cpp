@@ -6,14 +6,22 @@
 
 namespace programs::FracDecimal {
 
+constexpr fw::ProgramSwitches Switches{
+    .AllLevelsOpen = 1,
+    .PrintEnabled = 0,
+    .ContentMode = 0,
+    .CourseMode = 0,
+    .keyFileLock = true,
+    .singleInstance = true,
+    .rewordedCriteriaHelp = false,
+    .videoForm = false,
+};
+
 void SetProgramIdentity() {
-    auto& id = fw::S().identity;
-    id.ProgramTitle = QStringLiteral("FracDecimal");
-    id.PrintEnabled = 0;
+    fw::S().identity.ProgramTitle = QStringLiteral("FracDecimal");
 }
 
 void SetupLevelsAndShowBoard() {
-    fw::S().identity.AllLevelsOpen = 1;
     programs::SetStandardLevelsAndShowBoard(5, [] {
         auto& names = fw::S().identity.LevelNames;
         names[4] = QStringLiteral("レベル４");
@@ -23,9 +31,9 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    fw::ProgramVariant v = programs::variant(QStringLiteral("FracDecimal"), QStringLiteral("1.0.4"),
-                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
-    programs::installProgram(v, &decimal::registerDrill);
+    programs::installProgram(programs::variant(QStringLiteral("FracDecimal"), QStringLiteral("1.0.4"),
+                                               &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
+                             &decimal::registerDrill);
 }
 
 }  // namespace programs::FracDecimal

@@ -6,11 +6,20 @@
 
 namespace programs::FracMixed {
 
+// No key-file lock, no single-instance test, and the criteria editor's reworded help.
+constexpr fw::ProgramSwitches Switches{
+    .AllLevelsOpen = 1,
+    .PrintEnabled = 0,
+    .ContentMode = 0,
+    .CourseMode = 0,
+    .keyFileLock = false,
+    .singleInstance = false,
+    .rewordedCriteriaHelp = true,
+    .videoForm = false,
+};
+
 void SetProgramIdentity() {
-    auto& id = fw::S().identity;
-    id.ProgramTitle = QStringLiteral("FracMixed");
-    id.PrintEnabled = 0;
-    id.AllLevelsOpen = 1;
+    fw::S().identity.ProgramTitle = QStringLiteral("FracMixed");
 }
 
 void SetupLevelsAndShowBoard() {
@@ -21,13 +30,9 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    fw::ProgramVariant v = programs::variant(QStringLiteral("FracMixed"), QStringLiteral("1.0.16"),
-                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
-    // No key-file lock, no single-instance test, and the criteria editor's reworded help.
-    v.keyFileLock = false;
-    v.singleInstance = false;
-    v.rewordedCriteriaHelp = true;
-    programs::installProgram(v, &mixed::registerDrill);
+    programs::installProgram(programs::variant(QStringLiteral("FracMixed"), QStringLiteral("1.0.16"),
+                                               &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
+                             &mixed::registerDrill);
 }
 
 }  // namespace programs::FracMixed

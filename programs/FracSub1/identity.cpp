@@ -6,26 +6,30 @@
 
 namespace programs::FracSub1 {
 
+// No key-file lock, no single-instance test, and the criteria editor's reworded help.
+constexpr fw::ProgramSwitches Switches{
+    .AllLevelsOpen = 1,
+    .PrintEnabled = 0,
+    .ContentMode = 0,
+    .CourseMode = 0,
+    .keyFileLock = false,
+    .singleInstance = false,
+    .rewordedCriteriaHelp = true,
+    .videoForm = false,
+};
+
 void SetProgramIdentity() {
-    auto& id = fw::S().identity;
-    id.ProgramTitle = QStringLiteral("FracSub1");
-    id.PrintEnabled = 0;
-    id.AllLevelsOpen = 1;
+    fw::S().identity.ProgramTitle = QStringLiteral("FracSub1");
 }
 
 void SetupLevelsAndShowBoard() {
-    fw::S().identity.AllLevelsOpen = 1;
     programs::SetStandardLevelsAndShowBoard(3);
 }
 
 void install() {
-    fw::ProgramVariant v = programs::variant(QStringLiteral("FracSub1"), QStringLiteral("1.0.3"),
-                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
-    // No key-file lock, no single-instance test, and the criteria editor's reworded help.
-    v.keyFileLock = false;
-    v.singleInstance = false;
-    v.rewordedCriteriaHelp = true;
-    programs::installProgram(v, &sub::registerDrill);
+    programs::installProgram(programs::variant(QStringLiteral("FracSub1"), QStringLiteral("1.0.3"),
+                                               &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
+                             &sub::registerDrill);
 }
 
 }  // namespace programs::FracSub1

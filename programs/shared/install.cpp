@@ -12,8 +12,9 @@
 namespace programs {
 
 fw::ProgramVariant variant(const QString& name, const QString& version, void (*setProgramIdentity)(),
-                           void (*setupLevelsAndShowBoard)()) {
+                           void (*setupLevelsAndShowBoard)(), const fw::ProgramSwitches& switches) {
     fw::ProgramVariant v;
+    static_cast<fw::ProgramSwitches&>(v) = switches;
     v.name = name;
     v.version = version;
     v.SetProgramIdentity = setProgramIdentity;

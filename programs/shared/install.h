@@ -7,9 +7,9 @@
 
 namespace programs {
 
-// The variant's identity part; the other switches keep their defaults.
+// The program's name, version, identity routines and every switch it has.
 fw::ProgramVariant variant(const QString& name, const QString& version, void (*setProgramIdentity)(),
-                           void (*setupLevelsAndShowBoard)());
+                           void (*setupLevelsAndShowBoard)(), const fw::ProgramSwitches& switches);
 
 // Sets fw::program() and registers every screen the program can show: the start-up forms, signing in,
 // the board, the result screen, the teacher's editors and worksheet forms, the explanation video

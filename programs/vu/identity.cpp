@@ -6,10 +6,20 @@
 
 namespace programs::vu {
 
+// The one program with explanation videos.
+constexpr fw::ProgramSwitches Switches{
+    .AllLevelsOpen = 1,
+    .PrintEnabled = 0,
+    .ContentMode = 0,
+    .CourseMode = 0,
+    .keyFileLock = true,
+    .singleInstance = true,
+    .rewordedCriteriaHelp = false,
+    .videoForm = true,
+};
+
 void SetProgramIdentity() {
-    auto& id = fw::S().identity;
-    id.ProgramTitle = QStringLiteral("vu");
-    id.AllLevelsOpen = 1;
+    fw::S().identity.ProgramTitle = QStringLiteral("vu");
 }
 
 void SetupLevelsAndShowBoard() {
@@ -17,10 +27,9 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    fw::ProgramVariant v = programs::variant(QStringLiteral("vu"), QStringLiteral("1.0.14"),
-                                             &SetProgramIdentity, &SetupLevelsAndShowBoard);
-    v.videoForm = true;   // the one program with explanation videos
-    programs::installProgram(v, &practice::registerVuDrill);
+    programs::installProgram(programs::variant(QStringLiteral("vu"), QStringLiteral("1.0.14"),
+                                               &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
+                             &practice::registerVuDrill);
 }
 
 }  // namespace programs::vu

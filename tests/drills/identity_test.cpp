@@ -78,12 +78,12 @@ TEST_F(Identity, EachProgramSetsItsTitleLevelsAndVariant) {
         v.SetProgramIdentity();
         const auto& id = S().identity;
         EXPECT_EQ(id.ProgramTitle, QString::fromUtf8(p.name));
-        EXPECT_EQ(id.PrintEnabled, 0);
+        EXPECT_EQ(v.PrintEnabled, 0);
 
         v.SetupLevelsAndShowBoard();
         EXPECT_EQ(id.LevelCount, p.levelCount) << p.name;
         EXPECT_EQ(id.LastLevel, p.levelCount) << p.name;
-        EXPECT_EQ(id.AllLevelsOpen, 1) << p.name;
+        EXPECT_EQ(v.AllLevelsOpen, 1) << p.name;
         for (int i = 1; i <= p.levelCount; ++i) {
             EXPECT_EQ(id.LevelNames[i], p.offeredNames[i - 1]) << p.name << " " << i;
             EXPECT_FALSE(id.LevelNames[i].contains(u'練')) << p.name << " " << i;

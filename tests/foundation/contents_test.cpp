@@ -25,7 +25,7 @@ struct Contents : ::testing::Test {
         QDir().mkpath(authoring);
     }
     void start(int kind) {
-        S().settings.ContentMode = kind;
+        fw::program().ContentMode = kind;
         fw::LoadStartupData();
     }
     void writeData(const QString& name, const QStringList& lines) {

@@ -50,7 +50,7 @@ TEST_F(CoursePlan, StartUpReadsThePlanOnlyInCourseMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fw::resetState();
-        S().settings.CourseMode = 1;
+        fw::program().CourseMode = 1;
         writePlan(c.lines);
         fw::LoadStartupData();
         const auto& course = S().course;
@@ -64,6 +64,7 @@ TEST_F(CoursePlan, StartUpReadsThePlanOnlyInCourseMode) {
 
     // Switched off, a plan lying in the folder is not read.
     fw::resetState();
+    fw::program().CourseMode = 0;
     writePlan({"3,2", "999,2"});
     fw::LoadStartupData();
     EXPECT_EQ(S().course.CourseLength, 0);
@@ -71,7 +72,7 @@ TEST_F(CoursePlan, StartUpReadsThePlanOnlyInCourseMode) {
 }
 
 TEST_F(CoursePlan, AMissingPlanEndsTheProgramNamingTheFile) {
-    S().settings.CourseMode = 1;
+    fw::program().CourseMode = 1;
     EXPECT_THROW(fw::LoadStartupData(), plat::ProgramEnded);
     ASSERT_FALSE(env.boxes.shown.isEmpty());
     EXPECT_TRUE(env.boxes.shown.last().text.contains(QStringLiteral("ステップ指示.txt")));
@@ -79,13 +80,14 @@ TEST_F(CoursePlan, AMissingPlanEndsTheProgramNamingTheFile) {
 
     // Switched off, no plan is needed.
     fw::resetState();
+    fw::program().CourseMode = 0;
     env.boxes.shown.clear();
     EXPECT_NO_THROW(fw::LoadStartupData());
     EXPECT_TRUE(env.boxes.shown.isEmpty());
 }
 
 TEST_F(CoursePlan, APupilsPositionAgainstThePlan) {
-    S().settings.CourseMode = 1;
+    fw::program().CourseMode = 1;
     writePlan({"1,2", "2,1", "3,1", "999,2"});
     fw::LoadStartupData();
     auto& c = S().course;
@@ -109,7 +111,7 @@ TEST_F(CoursePlan, APupilsPositionAgainstThePlan) {
 
     // A plan without an end line counts every course as finished at once.
     fw::resetState();
-    S().settings.CourseMode = 1;
+    fw::program().CourseMode = 1;
     writePlan({"1,2", "2,1"});
     QFile::remove(practice::StepFilePath());
     fw::LoadStartupData();

@@ -45,7 +45,7 @@ protected:
         tsupport::Installation::writeText(path, lines);
     }
     practice::namesel* show(int kind) {
-        S().settings.ContentMode = kind;
+        fw::program().ContentMode = kind;
         fw::LoadStartupData();
         plat::showForm(QStringLiteral("namesel"));
         return plat::loaded<practice::namesel>(QStringLiteral("namesel"));

@@ -75,6 +75,22 @@ TEST_F(Result, TextsOfAnOrdinaryRun) {
     EXPECT_FALSE(r->Timer1->isActive());
 }
 
+// Row 0 of the level tables is no level: the screen of a level-0 result (a record another program may
+// have left) reads nothing there, not even a count lying in that row, which no rebuild writes or clears.
+TEST_F(Result, LevelZeroIsNoLevelOfTheTables) {
+    addRecord(1, 50);
+    fw::S().stats.TodayRuns(0, 1) = 7;
+    practice::FrmSyuuryou* r = show({0, 30});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Label16->text(), QString());
+    EXPECT_EQ(r->Label13->text(), QStringLiteral(" (このレベル　0回目)"));
+    EXPECT_EQ(r->Label14->text(), QStringLiteral("（1回目)"));
+    EXPECT_FALSE(r->Label2->isVisible());
+    r->Timer1_Timer();
+    EXPECT_TRUE(r->Command4->isVisible());
+    EXPECT_TRUE(r->Command5->isVisible());
+}
+
 TEST_F(Result, MessageAndSoundOfTheRun) {
     struct Case { Run run; QString message; QStringList sounds; };
     const Case cases[] = {
@@ -206,7 +222,8 @@ protected:
     void SetUp() override {
         Result::SetUp();
         auto& st = fw::S();
-        st.settings.CourseMode = 1;
+        fw::program().CourseMode = 1;
+        st.settings.CourseMode = 1;   // as the start-up copies it for the board
         auto& c = st.course;
         c.CourseLength = 3;
         c.CourseMaxLaps = 2;

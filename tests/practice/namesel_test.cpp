@@ -179,6 +179,22 @@ TEST_F(SignIn, TheTitleOpensTheVersionBoxAsAFixedDialogWithoutWindowButtons) {
     EXPECT_EQ(plat::loadedForm(QStringLiteral("frmver")), nullptr);
 }
 
+// The sign-in screen's "印刷" is there only in a program whose switches include worksheet printing
+// (none of the five).
+TEST_F(SignIn, WorksheetPrintingOnlyWhereTheProgramHasIt) {
+    for (int enabled : {0, 1}) {
+        plat::unloadAllForms();
+        plat::doEvents();
+        fw::program().PrintEnabled = enabled;
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Command1->isVisible(), enabled == 1) << enabled;
+        if (enabled == 0) continue;
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        EXPECT_TRUE(plat::loadedFormNames().contains(QStringLiteral("FormPrint0")));
+    }
+}
+
 TEST_F(SignIn, NoNameChosenOnlyPlaysTheWrongSound) {
     practice::namesel* f = show();
     f->List1->setFocus();

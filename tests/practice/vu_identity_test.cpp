@@ -32,8 +32,8 @@ TEST(VuIdentity, ThreeTimedLevelsFromTheSharedNameTable) {
     programs::vu::SetProgramIdentity();
     const auto& id = S().identity;
     EXPECT_EQ(id.ProgramTitle, QStringLiteral("vu"));
-    EXPECT_EQ(id.AllLevelsOpen, 1);
-    EXPECT_EQ(id.PrintEnabled, 0);
+    EXPECT_EQ(v.AllLevelsOpen, 1);
+    EXPECT_EQ(v.PrintEnabled, 0);
 
     programs::vu::SetupLevelsAndShowBoard();
     EXPECT_EQ(id.LevelCount, 3);

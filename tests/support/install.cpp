@@ -90,6 +90,7 @@ void Installation::writeStandardSetup() {
 
 TestEnv::TestEnv() {
     fw::resetState();
+    fw::program() = fw::ProgramVariant{};   // no program's switches left over from another test
     plat::setClock(&clock);
     plat::setSound(&sound);
     plat::setMessageBoxes(&boxes);

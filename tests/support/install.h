@@ -43,7 +43,7 @@ private:
 // cannot be opened or locked. Only system calls, so that a forked child may call it.
 int lockForWriting(const char* nativePath, int openFlags = 0);
 
-// Fakes in place for one test; the Foundation state starts afresh.
+// Fakes in place for one test; the Foundation state and the program start afresh.
 class TestEnv {
 public:
     TestEnv();
