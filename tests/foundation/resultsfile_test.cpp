@@ -149,7 +149,8 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
 }
 
 // The copy an older version kept beside the file is removed by the next opener once the file holds
-// all it holds but the deleted record; a richer copy (the file lost records) is left for the teacher.
+// all it holds but the deleted record; a richer copy (the file lost records) is kept for the teacher
+// under a name of its own, so that no later delete can write over it.
 TEST_F(OwnedResults, ALeftOverCopyIsRemovedOnlyWhenItHoldsNothingMore) {
     fill(5);
     const QByteArray five = tsupport::Installation::readBytes(path());
@@ -161,7 +162,8 @@ TEST_F(OwnedResults, ALeftOverCopyIsRemovedOnlyWhenItHoldsNothingMore) {
 
     tsupport::Installation::writeBytes(journal(), five + five);   // ten records
     ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-    EXPECT_TRUE(QFile::exists(journal()));
+    const QString kept = journal() + QStringLiteral(".20260615-100000");
+    EXPECT_EQ(tsupport::Installation::readBytes(kept), five + five);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), five);
 }
 
