@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
@@ -178,6 +180,42 @@ TEST(RewriteFile, TheNextWriterRemovesWhatKilledWritersLeft) {
     (void)!write(done[1], "x", 1);
     waitpid(writer, &status, 0);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// A link or anything else planted under the temporary file's name is never written through nor
+// made the file: the writer takes a name of its own.
+TEST(RewriteFile, NothingIsWrittenThroughWhatLiesUnderTheTemporaryName) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/共通データ.txt");
+    const QString elsewhere = dir.path() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/folder")));
+    const QString planted = path + QStringLiteral(".tmp%1").arg(::getpid());
+    for (const QString& to : {elsewhere + QStringLiteral("/stolen.txt"), elsewhere + QStringLiteral("/folder")}) {
+        ASSERT_TRUE(QFile::link(to, planted));
+        ASSERT_TRUE(plat::rewriteFile(path, QByteArray("new\r\n"))) << to.toStdString();
+        EXPECT_EQ(fileBytes(path), QByteArray("new\r\n"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFile::symLinkTarget(planted), to);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/stolen.txt")));
+        QFile::remove(planted);
+    }
+}
+
+// A missing record file is made as a new file, never through a link; anything but a regular file is
+// refused.
+TEST(RecordFile, IsCreatedOnlyAsANewFileAndOnlyAFileIsOpened) {
+    QTemporaryDir dir;
+    const QString link = dir.path() + QStringLiteral("/r.dat");
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/elsewhere.dat"), link));
+    plat::RecordFile f;
+    EXPECT_FALSE(f.open(link, Size));
+    EXPECT_EQ(f.lastError(), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/elsewhere.dat")));
+    const QString fifo = dir.path() + QStringLiteral("/fifo.dat");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    EXPECT_FALSE(f.open(fifo, Size));
+    EXPECT_EQ(f.lastError(), ENXIO);
+    EXPECT_FALSE(f.open(dir.path(), Size));
 }
 
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
