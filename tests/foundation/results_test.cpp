@@ -39,6 +39,17 @@ protected:
         file = inst.resultsFile();
     }
     QByteArray bytes() const { return tsupport::Installation::readBytes(file); }
+    // The loader and the append each end the program with this one "注意".
+    void loadAndAppendEndSaying(const QString& text) {
+        for (const bool append : {false, true}) {
+            env.boxes.shown.clear();
+            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
+            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
+            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
+            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+            EXPECT_EQ(env.boxes.shown[0].text, text);
+        }
+    }
 };
 
 TEST(ResultRecordBytes, LayoutIsTheStoredOne) {
@@ -295,15 +306,7 @@ TEST_F(ResultsFile, AFileThisProgramMayNotOpenIsNamedWithTheReason) {
     {
         Forbidden forbidden(file);
         if (!forbidden.ok()) GTEST_SKIP() << "cannot take the permission away here";
-        for (const bool append : {false, true}) {
-            env.boxes.shown.clear();
-            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
-            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
-            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
-            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-            EXPECT_EQ(env.boxes.shown[0].text,
-                      QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(file));
-        }
+        loadAndAppendEndSaying(QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(file));
     }
     EXPECT_EQ(bytes(), before);
 }
@@ -317,14 +320,7 @@ TEST_F(ResultsFile, AFolderThatMayNotBeWrittenIsNamed) {
     {
         Forbidden forbidden(inst.data);
         if (!forbidden.ok()) GTEST_SKIP() << "cannot take the permission away here";
-        for (const bool append : {false, true}) {
-            env.boxes.shown.clear();
-            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
-            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
-            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
-            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-            EXPECT_EQ(env.boxes.shown[0].text, text);
-        }
+        loadAndAppendEndSaying(text);
     }
     EXPECT_FALSE(QFile::exists(file));
     // Only the superuser's folder keeps its files writable while it may not be written.
