@@ -17,6 +17,8 @@ public:
 
     // Opens for reading and writing, creating an empty file when there is none. errno-style error
     // in lastError() when it fails (ENOENT for a missing folder).
+    // An existing file is opened as found (a link to one is followed); a missing one is created as a
+    // new regular file, never through a link. Anything but a regular file is refused (ENXIO).
     bool open(const QString& storedPath, int recordSize);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -40,13 +42,19 @@ public:
 
     // Deletes record r, the later records closing up, so that a kill at any moment leaves either the
     // file as it was or the file without record r: the records from r on are first kept in the
-    // journal `journalPath`, and the next opener completes the delete from it. Hold the exclusive
-    // lock. False when r is no record or the file cannot be changed.
+    // journal `journalPath`, made as a new file, and the next opener completes the delete from it.
+    // Hold the exclusive lock. False when r is no record, the file cannot be changed, or the journal's
+    // name is taken (EEXIST: by anything, even a link, which is never written through).
     bool deleteRecord(std::int64_t r, const QString& journalPath);
-    // Completes a delete that a killed program left in its journal, and removes a journal that was
-    // never finished (the file was not touched yet). Hold the exclusive lock. False when the file
-    // could not be repaired; the journal then stays for the next try.
-    bool completeInterruptedDelete(const QString& journalPath);
+    // A glance: is there anything under the journal's name? Decide on it only under a lock.
+    bool journalPresent(const QString& journalPath) const;
+    // What is found under the journal's name, decided under the exclusive lock: a journal of this file
+    // as it now stands finishes its delete (or is removed when the delete never began); a copy that
+    // holds nothing the file lacks is removed; anything else is left as it is, or, when `setAsideAs`
+    // is given, renamed "<journal>.<date and time>" (never over an existing name) and the new name
+    // put there. Nothing else is ever read in full, written or applied. False when the file could not
+    // be repaired.
+    bool completeInterruptedDelete(const QString& journalPath, QString* setAsideAs = nullptr);
 
 private:
     int fd_ = -1;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <iconv.h>
+#include <limits>
 #include <optional>
 
 namespace plat {
@@ -53,6 +54,7 @@ QByteArray toCp932(const QString& s) {
 }
 
 QString fromCp932(const QByteArray& b) {
+    if (b.isEmpty()) return QString();
     auto oneByte = [](unsigned char) -> size_t { return 1; };
     return QString::fromUtf8(convert("UTF-8", "CP932", b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
 }
@@ -141,14 +143,24 @@ bool ItemReader::open(const QString& path) {
     if (!bytes) return false;
     data_ = fromCp932(*bytes);
     pos_ = 0;
+    nonBlankAt_ = -1;
+    blankFrom_ = std::numeric_limits<qsizetype>::max();
     return true;
 }
 
 bool ItemReader::atEnd() const {
+    // Asked before every item: what a scan found is remembered, so that a file of many blank lines
+    // is still read in one pass.
+    if (nonBlankAt_ >= pos_) return false;
+    if (blankFrom_ <= pos_) return true;
     for (qsizetype i = pos_; i < data_.size(); ++i) {
         QChar c = data_[i];
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != QChar(0x1A)) return false;
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != QChar(0x1A)) {
+            nonBlankAt_ = i;
+            return false;
+        }
     }
+    blankFrom_ = pos_;
     return true;
 }
 

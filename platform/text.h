@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 namespace plat {
@@ -36,6 +37,8 @@ public:
 private:
     QString data_;
     qsizetype pos_ = 0;
+    mutable qsizetype nonBlankAt_ = -1;   // an item's character at or after it, when pos_ <= it
+    mutable qsizetype blankFrom_ = std::numeric_limits<qsizetype>::max();   // only blanks from here on
 };
 
 // Writers. Every line ends with CR LF; the result is CP932.

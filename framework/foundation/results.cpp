@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -53,11 +54,25 @@ bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY |
 
 bool isDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+}  // namespace
+
+void (*beforeResultsLockHook)() = nullptr;
+
+QString ResultsFile::deniedText() {
+    const QString file = plat::resolve(ResultsFilePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    // A share mounted read-only, or a folder this user may not write, is said as such.
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && isDenied(errno))
+        return QStringLiteral("成績のフォルダに書き込む権限がないので、成績を記録できません。\r\n") + folder;
+    return QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + file;
+}
+
+namespace {
+
 // A results file this program may not open is no run-time fault to diagnose: the teacher is told
-// what is wrong and which file it is.
+// what is wrong and which file or folder it is.
 [[noreturn]] void endForDeniedFile() {
-    plat::msgBox(QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(ResultsFilePath()),
-                 QStringLiteral("注意"));
+    plat::msgBox(ResultsFile::deniedText(), QStringLiteral("注意"));
     plat::endProgram(1);
 }
 
@@ -183,40 +198,59 @@ QString ResultsFile::journalPath() const {
 }
 
 QString ResultsFile::failureText(int err) {
+    if (isDenied(err)) return deniedText();
     const FileError e = fileErrorOf(err);
     return QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description);
 }
 
-int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive) {
-    bool needExclusive = exclusive;
+int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) {
+    bool holdExclusive = exclusive;
     for (;;) {
         S().folders.SharedFileNo = 1;
         if (!f.open(path_, ResultRecordSize)) return err_ = f.lastError() ? f.lastError() : EIO;
-        // A journal left beside the file means a delete was killed half way: finish it before anyone
-        // reads, which needs the exclusive lock.
-        const bool journal = QFileInfo(journalPath()).isFile();
-        const bool takeExclusive = needExclusive || journal;
-        if (!(takeExclusive ? f.tryLockExclusive() : f.tryLockShared())) {
+        if (beforeResultsLockHook) beforeResultsLockHook();
+        if (!(holdExclusive ? f.tryLockExclusive() : f.tryLockShared())) {
             const int e = f.lastError();
             f.close();
             if (e != EAGAIN) return err_ = e ? e : EIO;
             plat::waitYielding(1000);
             continue;
         }
-        if (!takeExclusive && QFileInfo(journalPath()).isFile()) {
-            // Left by a delete killed between the look and the lock.
-            f.close();
-            needExclusive = true;
-            continue;
+        // Whether a delete was killed half way is decided only now, under the lock this open works
+        // under: a look taken before it may be out of date by the time the lock is held. Finishing
+        // it needs the exclusive lock; a reader that finds one takes that lock and looks again.
+        if (f.journalPresent(journalPath())) {
+            if (!holdExclusive) {
+                f.close();
+                holdExclusive = true;
+                continue;
+            }
+            QString aside;
+            if (!f.completeInterruptedDelete(journalPath(), setAside ? &aside : nullptr)) {
+                const int e = f.lastError();
+                f.close();
+                return err_ = e ? e : EIO;
+            }
+            if (!aside.isEmpty()) setAside_ = aside;
         }
-        if (journal && !f.completeInterruptedDelete(journalPath())) {
-            const int e = f.lastError();
-            f.close();
-            return err_ = e ? e : EIO;
-        }
-        if (takeExclusive && !exclusive) f.lockShared();   // turns the lock into a shared one at once
+        if (holdExclusive && !exclusive) f.lockShared();   // turns the lock into a shared one at once
         return err_ = 0;
     }
+}
+
+template <typename T>
+T ResultsFile::finish(plat::RecordFile& f, T result) {
+    f.close();
+    // Told once, by the program that moved it, and only with the lock given back.
+    if (!setAside_.isEmpty()) {
+        const QString name = std::exchange(setAside_, QString());
+        plat::msgBox(QStringLiteral("成績のファイルのそばにあった「%1」は、このファイルのものではないので使わず、"
+                                    "名前を変えて残しました。\r\n")
+                             .arg(QFileInfo(journalPath()).fileName()) +
+                         name,
+                     QStringLiteral("注意"));
+    }
+    return result;
 }
 
 int ResultsFile::readNewest(std::int64_t window, Window& out) {
@@ -224,7 +258,7 @@ int ResultsFile::readNewest(std::int64_t window, Window& out) {
     // The buffer keeps its room from one read to the next: the loader reads 880,000 bytes each time.
     out.count = out.first = 0;
     out.bytes.resize(0);
-    if (const int e = openLocked(f, false)) return e;
+    if (const int e = openLocked(f, false)) return finish(f, e);
     const std::int64_t n = f.count();
     const std::int64_t s = window > 0 && n > window ? n - window : 0;
     out.count = n;
@@ -232,34 +266,36 @@ int ResultsFile::readNewest(std::int64_t window, Window& out) {
     out.bytes.resize(qsizetype(n - s) * ResultRecordSize);
     const std::int64_t got = n > s ? f.readMany(s + 1, n - s, out.bytes.data()) : 0;
     const int e = f.lastError();
-    f.close();
     out.bytes.resize(qsizetype(got) * ResultRecordSize);
-    return err_ = got < n - s ? (e ? e : EIO) : 0;
+    return finish(f, err_ = got < n - s ? (e ? e : EIO) : 0);
 }
 
 int ResultsFile::readRecord(std::int64_t n, QByteArray& bytes) {
     plat::RecordFile f;
-    if (const int e = openLocked(f, false)) return e;
+    if (const int e = openLocked(f, false)) return finish(f, e);
     bytes = QByteArray(ResultRecordSize, '\0');
-    if (n < 1 || n > f.count()) return err_ = ERANGE;
-    if (!f.read(n, bytes.data())) return err_ = f.lastError() ? f.lastError() : EIO;
-    return err_ = 0;
+    if (n < 1 || n > f.count()) return finish(f, err_ = ERANGE);
+    if (!f.read(n, bytes.data())) return finish(f, err_ = f.lastError() ? f.lastError() : EIO);
+    return finish(f, err_ = 0);
 }
 
 int ResultsFile::append(const ResultRecord& r) {
     const QByteArray bytes = encodeResultRecord(r);
     plat::RecordFile f;
-    if (const int e = openLocked(f, true)) return e;
+    if (const int e = openLocked(f, true)) return finish(f, e);
     // The place is taken only under the lock: no other appender can come between, and a torn record
     // at the end is written over.
-    if (!f.write(f.count() + 1, bytes.constData()) || !f.sync()) return err_ = f.lastError() ? f.lastError() : EIO;
-    return err_ = 0;
+    if (!f.write(f.count() + 1, bytes.constData()) || !f.sync())
+        return finish(f, err_ = f.lastError() ? f.lastError() : EIO);
+    return finish(f, err_ = 0);
 }
 
 // Both changes: record n under the exclusive lock, still holding the bytes the teacher opened.
 std::optional<ResultsFile::Change> ResultsFile::openAsOpened(plat::RecordFile& f, std::int64_t n,
-                                                             const QByteArray& asOpened, QByteArray& now) {
-    if (openLocked(f, true)) return Change::Failed;
+                                                             const QByteArray& asOpened, QByteArray& now,
+                                                             bool deleting) {
+    // A delete leaves whatever stranger lies under its journal's name where it is, and refuses.
+    if (openLocked(f, true, !deleting)) return Change::Failed;
     now = QByteArray(ResultRecordSize, '\0');
     if (n < 1 || n > f.count()) return Change::Changed;
     if (!f.read(n, now.data())) return Change::Failed;
@@ -271,22 +307,25 @@ ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpe
                                          std::int32_t seconds) {
     plat::RecordFile f;
     QByteArray now;
-    if (const auto c = openAsOpened(f, n, asOpened, now)) return *c;
+    if (const auto c = openAsOpened(f, n, asOpened, now)) return finish(f, *c);
     qToLittleEndian<qint16>(pupil, now.data() + 16);
     qToLittleEndian<qint32>(seconds, now.data() + 20);
-    if (!f.write(n, now.constData()) || !f.sync()) return Change::Failed;
-    return Change::Done;
+    if (!f.write(n, now.constData()) || !f.sync()) {
+        err_ = f.lastError();
+        return finish(f, Change::Failed);
+    }
+    return finish(f, Change::Done);
 }
 
 ResultsFile::Change ResultsFile::remove(std::int64_t n, const QByteArray& asOpened) {
     plat::RecordFile f;
     QByteArray now;
-    if (const auto c = openAsOpened(f, n, asOpened, now)) return *c;
+    if (const auto c = openAsOpened(f, n, asOpened, now, true)) return finish(f, *c);
     if (!f.deleteRecord(n, journalPath())) {
         err_ = f.lastError();
-        return Change::Failed;
+        return finish(f, Change::Failed);
     }
-    return Change::Done;
+    return finish(f, Change::Done);
 }
 
 void AppendResultRecord() {

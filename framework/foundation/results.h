@@ -58,15 +58,24 @@ public:
     QString journalPath() const;
     // The message every screen shows for a failure, title "注意".
     static QString failureText(int err);
+    // Permission refused: names the results folder when it cannot be written, else the file.
+    static QString deniedText();
 
 private:
-    int openLocked(plat::RecordFile& f, bool exclusive);
+    // Strangers under the journal's name are set aside unless `setAside` is false.
+    int openLocked(plat::RecordFile& f, bool exclusive, bool setAside = true);
     // nullopt when the change may go on: the file is open and locked and now holds record n as opened.
     std::optional<Change> openAsOpened(plat::RecordFile& f, std::int64_t n, const QByteArray& asOpened,
-                                       QByteArray& now);
+                                       QByteArray& now, bool deleting = false);
+    // Closes the file, then says once what an open set aside beside it.
+    template <typename T>
+    T finish(plat::RecordFile& f, T result);
     QString path_;
     int err_ = 0;
+    QString setAside_;
 };
+// Test seam: called by every open of the results file between opening it and asking for its lock.
+extern void (*beforeResultsLockHook)();
 void AppendResultRecord();           // one record from the run state, under the lock
 void LoadResultRecords();            // newest 20000 records into the cache; best-time tables
 // Sets BestTimes of a level (1..35) and pupil (1..5000); every writer but the loader goes through it,

@@ -7,7 +7,9 @@
 #include "platform/paths.h"
 #include "platform/screens.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
+#include <cerrno>
 
 namespace teacher {
 namespace {
@@ -259,7 +261,8 @@ void FrmData::Command3_Click() {
         return;
     const auto at = std::find(rowRecords_.begin(), rowRecords_.end(), r);
     const int row = at == rowRecords_.end() ? List1->currentRow() : int(at - rowRecords_.begin());
-    switch (fw::ResultsFile().remove(r, opened_)) {
+    fw::ResultsFile file;
+    switch (file.remove(r, opened_)) {
     case fw::ResultsFile::Change::Done: break;
     case fw::ResultsFile::Change::Changed:
         // Another program changed the file since: nothing is deleted, and the list shows it anew.
@@ -267,9 +270,16 @@ void FrmData::Command3_Click() {
         Command1_Click();
         List1_Click();
         return;
-    case fw::ResultsFile::Change::Failed:
-        plat::msgBox(QStringLiteral("消去できませんでした。成績のファイルはそのままです。"), kCaution);
+    case fw::ResultsFile::Change::Failed: {
+        const int e = file.lastError();
+        QString text = QStringLiteral("消去できませんでした。成績のファイルはそのままです。");
+        // Something already under the journal's name is never written over; a folder that may not be
+        // written is named.
+        if (e == EEXIST) text = QStringLiteral("「%1」がそばにあるので、").arg(QFileInfo(file.journalPath()).fileName()) + text;
+        else if (e == EACCES || e == EPERM || e == EROFS) text = fw::ResultsFile::failureText(e);
+        plat::msgBox(text, kCaution);
         break;
+    }
     }
     Command1_Click();
     // The row of the deleted record now holds the next one; past the end, the new last row.

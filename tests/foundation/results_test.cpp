@@ -2,6 +2,7 @@
 #include "framework/foundation/results.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
+#include "platform/records.h"
 #include "tests/support/install.h"
 #include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
@@ -9,10 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <set>
@@ -36,6 +39,17 @@ protected:
         file = inst.resultsFile();
     }
     QByteArray bytes() const { return tsupport::Installation::readBytes(file); }
+    // The loader and the append each end the program with this one "注意".
+    void loadAndAppendEndSaying(const QString& text) {
+        for (const bool append : {false, true}) {
+            env.boxes.shown.clear();
+            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
+            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
+            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
+            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+            EXPECT_EQ(env.boxes.shown[0].text, text);
+        }
+    }
 };
 
 TEST(ResultRecordBytes, LayoutIsTheStoredOne) {
@@ -292,17 +306,54 @@ TEST_F(ResultsFile, AFileThisProgramMayNotOpenIsNamedWithTheReason) {
     {
         Forbidden forbidden(file);
         if (!forbidden.ok()) GTEST_SKIP() << "cannot take the permission away here";
-        for (const bool append : {false, true}) {
-            env.boxes.shown.clear();
-            if (append) EXPECT_THROW(fw::AppendResultRecord(), plat::ProgramEnded);
-            else EXPECT_THROW(fw::LoadResultRecords(), plat::ProgramEnded);
-            ASSERT_EQ(env.boxes.shown.size(), 1) << append;
-            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-            EXPECT_EQ(env.boxes.shown[0].text,
-                      QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(file));
-        }
+        loadAndAppendEndSaying(QStringLiteral("成績のファイルを開く権限がないので、開けません。\r\n") + plat::resolve(file));
     }
     EXPECT_EQ(bytes(), before);
+}
+
+// A results folder that may not be written (a read-only share): the loader and the append say so and
+// name the folder, a delete too; a file already there is read as it is, even beside the journal of a
+// finished delete that the folder keeps.
+TEST_F(ResultsFile, AFolderThatMayNotBeWrittenIsNamed) {
+    const QString folder = QFileInfo(plat::resolve(file)).absolutePath();
+    const QString text = QStringLiteral("成績のフォルダに書き込む権限がないので、成績を記録できません。\r\n") + folder;
+    {
+        Forbidden forbidden(inst.data);
+        if (!forbidden.ok()) GTEST_SKIP() << "cannot take the permission away here";
+        loadAndAppendEndSaying(text);
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    // Only the superuser's folder keeps its files writable while it may not be written.
+    if (geteuid() != 0) return;
+    tsupport::writeResults(file, {resultRecord(Today, 1, 1, 30), resultRecord(Today, 2, 1, 40), resultRecord(Today, 3, 1, 50)});
+    const QByteArray three = bytes();
+    {
+        Forbidden forbidden(inst.data);
+        fw::ResultsFile results;
+        EXPECT_EQ(results.remove(2, three.mid(44, 44)), fw::ResultsFile::Change::Failed);
+        EXPECT_EQ(fw::ResultsFile::failureText(results.lastError()), text);
+    }
+    EXPECT_EQ(bytes(), three);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::deleteStepHook = [](int step) {
+            if (step == 4) raise(SIGKILL);
+        };
+        fw::ResultsFile().remove(2, three.mid(44, 44));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(QFile::exists(inst.data + QStringLiteral("成績累積データtemp.dat")));
+    env.boxes.shown.clear();
+    {
+        Forbidden forbidden(inst.data);
+        fw::LoadResultRecords();
+        EXPECT_TRUE(env.boxes.shown.isEmpty());
+        EXPECT_EQ(st.records.RecordCount, 2);
+    }
+    EXPECT_EQ(bytes(), three.left(44) + three.mid(88));
 }
 
 // A results file that cannot be reached although its folder is there (a link into a vanished share).

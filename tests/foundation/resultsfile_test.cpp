@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -149,7 +151,8 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
 }
 
 // The copy an older version kept beside the file is removed by the next opener once the file holds
-// all it holds but the deleted record; a richer copy (the file lost records) is left for the teacher.
+// all it holds but the deleted record; a richer copy (the file lost records) is kept for the teacher
+// under a name of its own, so that no later delete can write over it.
 TEST_F(OwnedResults, ALeftOverCopyIsRemovedOnlyWhenItHoldsNothingMore) {
     fill(5);
     const QByteArray five = tsupport::Installation::readBytes(path());
@@ -161,7 +164,8 @@ TEST_F(OwnedResults, ALeftOverCopyIsRemovedOnlyWhenItHoldsNothingMore) {
 
     tsupport::Installation::writeBytes(journal(), five + five);   // ten records
     ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-    EXPECT_TRUE(QFile::exists(journal()));
+    const QString kept = journal() + QStringLiteral(".20260615-100000");
+    EXPECT_EQ(tsupport::Installation::readBytes(kept), five + five);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), five);
 }
 
@@ -258,6 +262,226 @@ TEST_F(OwnedResults, ADeleteKilledAnywhereLeavesWholeRecordsOnceEachAndAnAppendA
                 hookTrials + randomTrials);
     for (const auto& [k, n] : outcomes) std::printf("  %4d  %s\n", n, qPrintable(k));
     EXPECT_GE(kills, hookTrials);
+}
+
+// ---- what lies under the journal's name ---------------------------------------------------------
+
+// Every file of a folder tree as it stands: a file by its bytes (a large one by its size), a link by
+// where it leads, a FIFO or a folder by its kind. Links are never followed.
+std::map<QString, QByteArray> tree(const QString& root) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0) continue;
+        QByteArray what;
+        if (S_ISLNK(st.st_mode)) what = "link to " + QFile::encodeName(QFile::symLinkTarget(p));
+        else if (S_ISFIFO(st.st_mode)) what = "FIFO";
+        else if (S_ISDIR(st.st_mode)) what = "folder";
+        else if (st.st_size > (1 << 20)) what = "size " + QByteArray::number(qint64(st.st_size));
+        else what = tsupport::Installation::readBytes(p);
+        out[p.mid(root.size())] = what;
+    }
+    return out;
+}
+
+class JournalCases : public OwnedResults {
+protected:
+    QString other() const { return inst.common + QStringLiteral("FracSub1/成績累積データ.dat"); }
+    QString roster() const { return inst.common + QStringLiteral("新名簿.txt"); }
+    QString rel(const QString& p) const { return p.mid(inst.root.size()); }
+    // This program's 50 records, another program's 200, the roster; nothing beside them.
+    QByteArray reset() {
+        QDir(inst.common).removeRecursively();
+        QDir().mkpath(inst.data);
+        QDir().mkpath(QFileInfo(other()).absolutePath());
+        QList<fw::ResultRecord> rs;
+        for (int i = 1; i <= 200; ++i) rs << tsupport::resultRecord(kDay.addDays(-1), 100 + i, 2, i);
+        tsupport::writeResults(other(), rs);
+        inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"")});
+        fill(50);
+        env.boxes.shown.clear();
+        return tsupport::Installation::readBytes(path());
+    }
+    // The journal of a delete of record r that was killed once its journal was written; the file
+    // is as it was.
+    QByteArray journalOf(const QString& file, int r) {
+        const QByteArray bytes = tsupport::Installation::readBytes(file).mid((r - 1) * 44, 44);
+        EXPECT_TRUE(killedDelete(file, r, bytes, 2, 0));
+        const QString j = fw::ResultsFile(file).journalPath();
+        const QByteArray b = tsupport::Installation::readBytes(j);
+        QFile::remove(j);
+        return b;
+    }
+};
+
+QByteArray without(const QByteArray& file, int r) { return file.left((r - 1) * 44) + file.mid(r * 44); }
+
+// Only a journal of this file as it now stands is applied; one that holds nothing the file lacks is
+// removed; anything else is moved aside unread beyond a glance, kept whole, and the teacher is told
+// once. Every file of the installation is checked afterwards, and a delete then works.
+TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside) {
+    enum Outcome { Applied, Removed, SetAside };
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        // Puts the thing under the journal's name, and maybe changes the file; returns the file as
+        // the open is to leave it.
+        std::function<QByteArray(const QByteArray& file)> place;
+    };
+    const QString j = journal();
+    const QByteArray run = fw::encodeResultRecord(tsupport::resultRecord(kDay, 77, 3, 12));
+    const std::vector<Case> cases = {
+        {"this file's, killed before the move", Applied,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, journalOf(path(), 10)); return without(f, 10); }},
+        {"this file's, killed while it was written", Removed,
+         [&](const QByteArray& f) {
+             const QByteArray b = journalOf(path(), 10);
+             tsupport::Installation::writeBytes(j, b.left(b.size() - 30));
+             return f;
+         }},
+        {"another program's", SetAside,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, journalOf(other(), 10)); return f; }},
+        {"an older state's of this file", SetAside,
+         [&](const QByteArray& f) {
+             const QByteArray b = journalOf(path(), 10);
+             const QByteArray now = without(f, 10) + run;   // the delete was finished, then a run appended
+             tsupport::Installation::writeBytes(path(), now);
+             tsupport::Installation::writeBytes(j, b);
+             return now;
+         }},
+        {"a copy with 60 more records", SetAside,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, f + f + f.left(10 * 44)); return f; }},
+        {"a copy with fewer records", SetAside,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, f.left(30 * 44)); return f; }},
+        {"a copy taken before a delete that was finished", Removed,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, f.left(20 * 44) + run + f.mid(20 * 44)); return f; }},
+        {"an empty file", Removed, [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, ""); return f; }},
+        {"a link to another program's results", SetAside,
+         [&](const QByteArray& f) { EXPECT_TRUE(QFile::link(other(), j)); return f; }},
+        {"a link to the roster", SetAside, [&](const QByteArray& f) { EXPECT_TRUE(QFile::link(roster(), j)); return f; }},
+        {"a FIFO", SetAside,
+         [&](const QByteArray& f) { EXPECT_EQ(mkfifo(QFile::encodeName(j).constData(), 0666), 0); return f; }},
+        {"a folder", SetAside, [&](const QByteArray& f) { EXPECT_TRUE(QDir().mkpath(j + QStringLiteral("/inner"))); return f; }},
+        {"a sparse file of 64 GB", SetAside,
+         [&](const QByteArray& f) {
+             const int fd = ::open(QFile::encodeName(j).constData(), O_WRONLY | O_CREAT, 0666);
+             EXPECT_EQ(ftruncate(fd, off_t(64) << 30), 0);
+             ::close(fd);
+             return f;
+         }},
+    };
+    const QString aside = j + QStringLiteral(".20260615-100000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = reset();
+        const QByteArray expected = c.place(original);
+        std::map<QString, QByteArray> want = tree(inst.root);
+        // The thing under the name goes (aside, or for good), its contents stay in the folder tree.
+        for (auto it = want.begin(); it != want.end();)
+            it = it->first.startsWith(rel(j)) ? want.erase(it) : std::next(it);
+        if (c.outcome == SetAside) {
+            for (const auto& [k, v] : tree(inst.root))
+                if (k.startsWith(rel(j))) want[rel(aside) + k.mid(rel(j).size())] = v;
+        }
+        want[rel(path())] = expected;
+        env.boxes.shown.clear();
+
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        EXPECT_EQ(w.bytes, expected);
+        EXPECT_EQ(tree(inst.root), want);
+        if (c.outcome == SetAside) {
+            ASSERT_EQ(env.boxes.shown.size(), 1);
+            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+            EXPECT_TRUE(env.boxes.shown[0].text.contains(aside)) << env.boxes.shown[0].text.toStdString();
+            EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("成績累積データtemp.dat")));
+        } else {
+            EXPECT_TRUE(env.boxes.shown.isEmpty());
+        }
+        // Told once: the next open finds nothing there.
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        EXPECT_LE(env.boxes.shown.size(), 1);
+
+        // The name is free again: a delete works, and what was set aside stays as it was.
+        ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
+        want[rel(path())] = expected.mid(44);
+        EXPECT_EQ(tree(inst.root), want);
+    }
+    QFile::remove(aside);
+}
+
+// A name taken by a link, a FIFO or a folder is never opened for writing: the delete refuses and
+// every file stays as it was, the link's target above all.
+TEST_F(JournalCases, ADeleteNeverWritesThroughWhatHasTheJournalsName) {
+    const QString j = journal();
+    for (int k = 0; k < 4; ++k) {
+        reset();
+        switch (k) {
+        case 0: ASSERT_TRUE(QFile::link(other(), j)); break;
+        case 1: ASSERT_TRUE(QFile::link(roster(), j)); break;
+        case 2: ASSERT_EQ(mkfifo(QFile::encodeName(j).constData(), 0666), 0); break;
+        case 3: ASSERT_TRUE(QFile::link(inst.data + QStringLiteral("none.dat"), j)); break;
+        }
+        const auto before = tree(inst.root);
+        fw::ResultsFile file;
+        EXPECT_EQ(file.remove(2, recordBytes(2)), Change::Failed) << k;
+        EXPECT_EQ(file.lastError(), EEXIST) << k;
+        EXPECT_EQ(tree(inst.root), before) << k;
+        EXPECT_TRUE(env.boxes.shown.isEmpty());
+    }
+}
+
+// ---- an append waiting for the lock while a delete is killed ------------------------------------
+
+int pauseReady = -1, pauseGo = -1;
+void pauseBeforeTheLock() {
+    if (pauseReady < 0) return;
+    (void)!write(pauseReady, "x", 1);
+    char c;
+    (void)!read(pauseGo, &c, 1);
+    pauseReady = -1;   // the first open only
+}
+
+// One program has opened the file to append a run and is about to ask for the lock when a delete in
+// another program is killed at any of its steps. The run ends up in the file exactly once, behind the
+// finished delete, every time.
+TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKilled) {
+    fill(40);
+    const QByteArray original = tsupport::Installation::readBytes(path());
+    const fw::ResultRecord run = tsupport::resultRecord(kDay, 4000, 2, 7);
+    const QByteArray appended = fw::encodeResultRecord(run);
+    for (int step = 1; step <= 4; ++step) {
+        tsupport::Installation::writeBytes(path(), original);
+        const int r = 10 + step;
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t appender = fork();
+        ASSERT_GE(appender, 0);
+        if (appender == 0) {
+            pauseReady = ready[1];
+            pauseGo = go[0];
+            fw::beforeResultsLockHook = pauseBeforeTheLock;
+            _exit(fw::ResultsFile(path()).append(run) == 0 ? 0 : 3);
+        }
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);   // opened, not yet locked
+        EXPECT_TRUE(killedDelete(path(), r, original.mid((r - 1) * 44, 44), step, 0));
+        (void)!write(go[1], "x", 1);
+        int status = 0;
+        waitpid(appender, &status, 0);
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile(path()).readNewest(0, w), 0);
+        const QByteArray asMeant = (step == 1 ? original : without(original, r)) + appended;
+        EXPECT_EQ(tsupport::Installation::readBytes(path()), asMeant) << "step " << step;
+        EXPECT_FALSE(QFile::exists(journal()));
+    }
 }
 
 // ---- two programs deleting in one file ----------------------------------------------------------

@@ -58,6 +58,23 @@ TEST_F(Sounds, TheListFillsItsCategoriesUpToTheStar) {
     EXPECT_TRUE(env.boxes.shown.isEmpty());
 }
 
+// A list padded with a few hundred thousand blank lines, before the categories and inside one, loads
+// as the list without them, in one pass.
+TEST_F(Sounds, AListOfHundredsOfThousandsOfBlankLinesLoads) {
+    const QByteArray blank = QByteArray("\r\n").repeated(300000);
+    inst.writeBytes(inst.sounds + QStringLiteral("新音ファイル.txt"),
+                    blank + plat::toCp932(QStringLiteral("\"正解音2\",\"a\",\"b\",\"*\"\r\n")) + blank +
+                        plat::toCp932(QStringLiteral("\"不合格音1\",\"x\"\r\n")) + blank + "\"*\"\r\n" + blank);
+    fw::LoadSoundTable();
+    EXPECT_EQ(cell(2, 1), QStringLiteral("a"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("b"));
+    EXPECT_EQ(cell(2, 21), QStringLiteral("2"));
+    // The blank lines inside a category's list are its empty names, up to 20 of them.
+    EXPECT_EQ(cell(10, 1), QStringLiteral("x"));
+    EXPECT_EQ(cell(10, 2), QString());
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
 TEST_F(Sounds, AListLeftOpenAtTheEndOfTheFileEndsTheProgram) {
     writeList({QStringLiteral("\"正解音2\",\"a\",\"b\"")});
     try {

@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
@@ -16,6 +19,8 @@
 
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
+#include <map>
+#include <random>
 #include <set>
 
 namespace {
@@ -177,6 +182,42 @@ TEST(RewriteFile, TheNextWriterRemovesWhatKilledWritersLeft) {
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
+// A link or anything else planted under the temporary file's name is never written through nor
+// made the file: the writer takes a name of its own.
+TEST(RewriteFile, NothingIsWrittenThroughWhatLiesUnderTheTemporaryName) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/共通データ.txt");
+    const QString elsewhere = dir.path() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/folder")));
+    const QString planted = path + QStringLiteral(".tmp%1").arg(::getpid());
+    for (const QString& to : {elsewhere + QStringLiteral("/stolen.txt"), elsewhere + QStringLiteral("/folder")}) {
+        ASSERT_TRUE(QFile::link(to, planted));
+        ASSERT_TRUE(plat::rewriteFile(path, QByteArray("new\r\n"))) << to.toStdString();
+        EXPECT_EQ(fileBytes(path), QByteArray("new\r\n"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFile::symLinkTarget(planted), to);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/stolen.txt")));
+        QFile::remove(planted);
+    }
+}
+
+// A missing record file is made as a new file, never through a link; anything but a regular file is
+// refused.
+TEST(RecordFile, IsCreatedOnlyAsANewFileAndOnlyAFileIsOpened) {
+    QTemporaryDir dir;
+    const QString link = dir.path() + QStringLiteral("/r.dat");
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/elsewhere.dat"), link));
+    plat::RecordFile f;
+    EXPECT_FALSE(f.open(link, Size));
+    EXPECT_EQ(f.lastError(), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/elsewhere.dat")));
+    const QString fifo = dir.path() + QStringLiteral("/fifo.dat");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    EXPECT_FALSE(f.open(fifo, Size));
+    EXPECT_EQ(f.lastError(), ENXIO);
+    EXPECT_FALSE(f.open(dir.path(), Size));
+}
+
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
     QTemporaryDir dir;
     // The target is a folder: the rename fails after the temporary file was written.
@@ -186,6 +227,130 @@ TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({QStringLiteral("busy")}));
     EXPECT_FALSE(plat::rewriteFile(dir.path() + QStringLiteral("/none/x.txt"), QByteArray("x")));
+}
+
+// ---- a journal's header from anyone ---------------------------------------------------------------
+
+quint64 fnv(const QByteArray& b, quint64 h = 1469598103934665603ULL) {
+    for (const char c : b) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+QByteArray le64(qint64 v) {
+    QByteArray b(8, '\0');
+    qToLittleEndian<qint64>(v, b.data());
+    return b;
+}
+
+// The journal a delete of record r leaves when it is killed once the journal is written.
+QByteArray realJournal(const QString& file, const QString& journal, int r) {
+    const pid_t child = fork();
+    if (child == 0) {
+        plat::deleteStepHook = [](int step) {
+            if (step == 2) raise(SIGKILL);
+        };
+        plat::RecordFile f;
+        if (f.open(file, Size) && f.lockExclusive()) f.deleteRecord(r, journal);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QByteArray b = fileBytes(journal);
+    QFile::remove(journal);
+    return b;
+}
+
+// Headers made up at random, a seed a trial, among them the one whose count fields once overflowed
+// the arithmetic: the open never fails or misbehaves (the sanitizer build would stop), the file is
+// either as it was or without the record of the one real journal, and the journal's name is free
+// again, whatever lay there kept whole under its new name.
+TEST(Journal, AnyHeaderIsCheckedBeforeItIsUsed) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString journal = dir.path() + QStringLiteral("/rtemp.dat");
+    constexpr int N = 30, R = 12;
+    QByteArray original;
+    for (int i = 0; i < N; ++i) original += rec(QByteArray::number(i).constData());
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(original);
+    out.close();
+    const QByteArray real = realJournal(path, journal, R);
+    ASSERT_FALSE(real.isEmpty());
+    const QByteArray without = original.left((R - 1) * Size) + original.mid(R * Size);
+
+    const qint64 extremes[] = {0, 1, -1, 2, N - 1, N, N + 1, N + 2, R, INT64_MAX, INT64_MIN, INT64_MAX / Size,
+                               INT64_MAX / Size + 2, INT64_MIN / Size, qint64(1) << 40};
+    // The previous build's header: magic, record size, 0, r, count before, checksum.
+    auto olderHeader = [&](qint64 r, qint64 before, const QByteArray& tail) {
+        QByteArray b = QByteArray("RECDEL01", 8) + QByteArray(8, '\0') + le64(r) + le64(before);
+        qToLittleEndian<qint32>(Size, b.data() + 8);
+        return b + le64(qint64(fnv(tail, fnv(b)))) + tail;
+    };
+    std::mt19937_64 rng(4101);
+    auto pick = [&] {
+        const size_t i = std::uniform_int_distribution<size_t>(0, std::size(extremes))(rng);
+        return i < std::size(extremes) ? extremes[i] : qint64(rng());
+    };
+    std::map<QString, int> seen;
+    for (int t = 0; t < 3000; ++t) {
+        QByteArray j;
+        const int kind = t == 0 ? 0 : std::uniform_int_distribution<int>(1, 4)(rng);
+        switch (kind) {
+        case 0: j = olderHeader(1, INT64_MAX, QByteArray()); break;   // (before - r + 1) * size overflowed
+        case 1: {
+            // The real journal with one field replaced, its header check made to hold half the time.
+            j = real;
+            const int at = 8 * std::uniform_int_distribution<int>(1, 5)(rng);
+            const QByteArray v = le64(pick());
+            j.replace(at, 8, v);
+            if (rng() % 2) j.replace(48 + Size, 8, le64(qint64(fnv(j.left(48 + Size)))));
+            break;
+        }
+        case 2: {
+            QByteArray tail;
+            const int records = std::uniform_int_distribution<int>(0, N + 2)(rng);
+            for (int i = 0; i < records; ++i) tail += original.mid(((R - 1 + i) % N) * Size, Size);
+            j = olderHeader(pick(), pick(), tail);
+            if (rng() % 2) j[32] = char(j[32] ^ 1);
+            break;
+        }
+        case 3: {
+            j = QByteArray(std::uniform_int_distribution<int>(0, 400)(rng), '\0');
+            for (char& c : j) c = char(rng());
+            if (rng() % 2 && j.size() >= 8) j.replace(0, 8, rng() % 2 ? "RECDEL02" : "RECDEL01");
+            break;
+        }
+        case 4: j = real.left(std::uniform_int_distribution<int>(0, real.size())(rng)); break;
+        }
+        QFile o(path);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(original);
+        o.close();
+        QFile jf(journal);
+        ASSERT_TRUE(jf.open(QIODevice::WriteOnly));
+        jf.write(j);
+        jf.close();
+
+        plat::RecordFile f;
+        ASSERT_TRUE(f.open(path, Size));
+        ASSERT_TRUE(f.lockExclusive());
+        QString aside;
+        EXPECT_TRUE(f.completeInterruptedDelete(journal, &aside)) << "trial " << t;
+        f.close();
+        const QByteArray now = fileBytes(path);
+        EXPECT_TRUE(now == original || now == without) << "trial " << t;
+        EXPECT_FALSE(QFileInfo::exists(journal)) << "trial " << t;
+        if (!aside.isEmpty()) {
+            EXPECT_EQ(fileBytes(aside), j) << "trial " << t;
+            QFile::remove(aside);
+        }
+        seen[now == without ? QStringLiteral("applied") : aside.isEmpty() ? QStringLiteral("removed") : QStringLiteral("set aside")]++;
+    }
+    for (const auto& [k, n] : seen) std::printf("  %4d  %s\n", n, qPrintable(k));
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

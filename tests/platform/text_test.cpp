@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <csignal>
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_print.h"
@@ -80,6 +81,19 @@ TEST(ItemReader, SplitsItemsAsTheOriginalsInputDid) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(items(QByteArray(c.input)), c.expected) << c.input;
+}
+
+// Every program asks atEnd before each item: with hundreds of thousands of blank lines before the
+// items the file is still read in one pass (a scan to the end at every item never finished).
+TEST(ItemReader, HundredsOfThousandsOfBlankLinesAreReadInOnePass) {
+    constexpr int Blank = 400000;
+    QByteArray bytes = QByteArray("\r\n").repeated(Blank) + "a," + QByteArray(" \t\r\n").repeated(Blank) + "b\r\n";
+    bytes += QByteArray("\r\n").repeated(Blank);
+    const std::vector<QString> got = items(bytes);
+    ASSERT_EQ(got.size(), size_t(2 * Blank + 2));
+    EXPECT_EQ(got[Blank], QStringLiteral("a"));
+    EXPECT_EQ(got.back(), QStringLiteral("b"));
+    EXPECT_EQ(std::count(got.begin(), got.end(), QString()), 2 * Blank);
 }
 
 TEST(ItemReader, AShortLineTakesItsMissingItemsFromTheNextLine) {

@@ -11,6 +11,7 @@
 #include "tests/support/results_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <sys/wait.h>
@@ -201,6 +202,42 @@ TEST_F(RecordEditor, DeleteAsksThenClosesUpAndSelectsTheNextRecord) {
 }
 
 // A record of level 0 is not listed; the rows after it still open and delete their own records.
+// Something put under the journal's name while the editor is open (here a link to the roster): the
+// delete refuses and says why, writing nothing through it; the list read after it sets the stranger
+// aside and says so; the next delete works.
+TEST_F(RecordEditor, ADeleteRefusesWhileTheJournalsNameIsTakenAndWritesNothingThroughIt) {
+    records({rec(1, 1, 10), rec(1, 1, 20), rec(1, 1, 30)});
+    const QByteArray before = tsupport::Installation::readBytes(inst.resultsFile());
+    const QString roster = inst.common + QStringLiteral("新名簿.txt");
+    const QByteArray rosterBytes = tsupport::Installation::readBytes(roster);
+    teacher::FrmData* f = open();
+    doubleClick(f, 1);
+    const QString journal = inst.data + QStringLiteral("成績累積データtemp.dat");
+    ASSERT_TRUE(QFile::link(roster, journal));
+    env.boxes.shown.clear();
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    ASSERT_EQ(env.boxes.shown.size(), 3);
+    EXPECT_EQ(env.boxes.shown[1].text,
+              QStringLiteral("「成績累積データtemp.dat」がそばにあるので、消去できませんでした。成績のファイルはそのままです。"));
+    const QString aside = journal + QStringLiteral(".20260615-100000");
+    EXPECT_EQ(env.boxes.shown[2].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[2].text,
+              QStringLiteral("成績のファイルのそばにあった「成績累積データtemp.dat」は、このファイルのものではないので使わず、"
+                             "名前を変えて残しました。\r\n") + aside);
+    EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
+    EXPECT_EQ(tsupport::Installation::readBytes(roster), rosterBytes);
+    EXPECT_EQ(QFile::symLinkTarget(aside), roster);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    ASSERT_EQ(f->List1->count(), 3);
+
+    doubleClick(f, 1);
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    QList<int> times;
+    for (const auto& r : stored()) times << r.ResultSeconds;
+    EXPECT_EQ(times, (QList<int>{10, 30}));
+    EXPECT_EQ(tsupport::Installation::readBytes(roster), rosterBytes);
+}
+
 TEST_F(RecordEditor, RowsFindTheirRecordsPastALevelZeroRecord) {
     records({rec(1, 1, 10), rec(1, 0, 20), rec(1, 1, 30)});
     teacher::FrmData* f = open();
