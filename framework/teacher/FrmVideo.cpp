@@ -14,7 +14,9 @@
 #ifdef HAVE_QT_MULTIMEDIA
 #include <QAudioOutput>
 #include <QMediaPlayer>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
 #endif
 
 namespace teacher {
@@ -34,6 +36,39 @@ QLabel* notice(QWidget* parent, const QString& text) {
 const QString kMissingVideo = QStringLiteral("動画ファイルが見つかりません");
 const QString kUnplayableVideo = QStringLiteral("動画ファイルを再生できません");
 
+// The picture, painted from the frames the player hands to its sink. Qt's own video widget is not
+// used: its window takes a graphics context only when it is first shown, which is after the video
+// has started, and the media backend then replaces its video sink in the running pipeline; the
+// picture stayed black for seconds on many openings. This sink never gets a graphics context, so
+// the pipeline keeps the sink it started with and every frame from the first one is shown.
+class Picture : public QWidget {
+public:
+    explicit Picture(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
+        setObjectName(QStringLiteral("VideoPicture"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+            frame_ = f;
+            update();
+        });
+    }
+    QVideoSink* sink() const { return sink_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (!frame_.isValid()) return;
+        const QImage img = frame_.toImage();
+        if (img.isNull()) return;
+        const QSize size = img.size().scaled(this->size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), img);
+    }
+
+private:
+    QVideoSink* sink_;
+    QVideoFrame frame_;
+};
+
 class EmbeddedPlayer : public VideoPlayer {
 public:
     explicit EmbeddedPlayer(QWidget* parent) {
@@ -43,6 +78,8 @@ public:
         notice_ = notice(box_, kMissingVideo);
         lay_->addWidget(notice_);
     }
+    // The player goes first: its pipeline hands frames to the picture's sink until it is stopped.
+    ~EmbeddedPlayer() override { delete player_; }
     QWidget* widget() override { return box_; }
     void setFileName(const QString& path) override {
         name_ = path;
@@ -54,12 +91,12 @@ public:
             return;
         }
         if (!player_) {
-            video_ = new QVideoWidget(box_);
+            video_ = new Picture(box_);
             lay_->addWidget(video_);
             player_ = new QMediaPlayer(box_);
             audio_ = new QAudioOutput(box_);
             player_->setAudioOutput(audio_);
-            player_->setVideoOutput(video_);
+            player_->setVideoSink(video_->sink());
             // A file the backend cannot play is told in the picture's place, as a missing one is.
             QObject::connect(player_, &QMediaPlayer::errorOccurred, box_, [this](QMediaPlayer::Error e) {
                 if (e != QMediaPlayer::NoError) tell(kUnplayableVideo);
@@ -97,7 +134,7 @@ private:
     }
     QWidget* box_ = nullptr;
     QVBoxLayout* lay_ = nullptr;
-    QVideoWidget* video_ = nullptr;
+    Picture* video_ = nullptr;
     QLabel* notice_ = nullptr;
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;
