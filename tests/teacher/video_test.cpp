@@ -356,9 +356,10 @@ protected:
         server.waitForFinished();
         ASSERT_TRUE(finished) << "the test on the X server did not end\n" << out.toStdString();
         const qsizetype skipped = out.indexOf(QStringLiteral("Skipped\n"));
-        if (out.contains(QStringLiteral("[  SKIPPED ]")) && child.exitCode() == 0)
+        if (out.contains(QStringLiteral("[  SKIPPED ]")) && child.exitStatus() == QProcess::NormalExit &&
+            child.exitCode() == 0)
             GTEST_SKIP() << (skipped >= 0 ? out.mid(skipped + 8).section(u'\n', 0, 0) : out).toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << out.toStdString();
     }
 
     static bool onX() { return qEnvironmentVariableIsSet(OnX); }
@@ -445,7 +446,7 @@ TEST_F(VideoOnScreen, EveryReopeningShowsThePictureWithinASecond) {
     for (int opening = 1; opening <= 20; ++opening) {
         QString seen;
         teacher::FrmVideo* f = nullptr;
-        const qint64 ms = openAndSee(QStringLiteral("説明.ogv"), 1200, &seen, &f);
+        const qint64 ms = openAndSee(QStringLiteral("説明.ogv"), 1000, &seen, &f);
         ASSERT_NE(f, nullptr);
         if (ms < 0) late << QStringLiteral("opening %1: %2").arg(opening).arg(seen);
         times << (ms < 0 ? QStringLiteral("-") : QString::number(ms));
@@ -458,6 +459,42 @@ TEST_F(VideoOnScreen, EveryReopeningShowsThePictureWithinASecond) {
     std::printf("ms to the picture: %s\n", qPrintable(times.join(u' ')));
     EXPECT_TRUE(late.isEmpty()) << late.join(u'\n').toStdString();
     EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+// The formats a school's videos come in: the picture shows the test pattern and the sound stream is
+// decoded. The files are written here, by GStreamer's encoders.
+TEST_F(VideoOnScreen, SchoolFormatsShowTheirPictureAndSound) {
+    if (!onX()) return runOnOwnX();
+    struct Format { const char* file; const char* video; const char* audio; const char* mux; };
+    const Format formats[] = {
+        {"説明.ogv", "theoraenc", "vorbisenc", "oggmux"},
+        {"説明.webm", "vp8enc deadline=1", "opusenc", "webmmux"},
+        {"説明.mp4", "x264enc", "avenc_aac", "mp4mux"},
+        {"説明.wmv", "avenc_wmv2 bitrate=400000", "avenc_wmav2", "avmux_asf"},
+    };
+    QStringList unwritten;
+    for (const Format& fmt : formats) {
+        const QString item = QString::fromUtf8(fmt.file);
+        QString why;
+        if (!writeVideo(inst.data + item, QString::fromUtf8(fmt.video), QString::fromUtf8(fmt.audio),
+                        QString::fromUtf8(fmt.mux), &why)) {
+            unwritten << why;
+            continue;
+        }
+        QString seen;
+        teacher::FrmVideo* f = nullptr;
+        const qint64 ms = openAndSee(item, 3000, &seen, &f);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(ms, 0) << fmt.file << ": " << seen.toStdString();
+        auto* player = f->VideoMediaPlayer->widget()->findChild<QMediaPlayer*>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->hasAudio()) << fmt.file;
+        EXPECT_EQ(player->error(), QMediaPlayer::NoError) << fmt.file << ": " << player->errorString().toStdString();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    if (!unwritten.isEmpty()) GTEST_SKIP() << unwritten.join(QStringLiteral("; ")).toStdString();
 }
 
 #else
