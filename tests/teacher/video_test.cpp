@@ -364,8 +364,8 @@ protected:
 
     static bool onX() { return qEnvironmentVariableIsSet(OnX); }
 
-    // Writes a video of `seconds` with GStreamer's SMPTE colour bars and a tone; `encode` is the
-    // part of the pipeline after the picture and sound sources, up to the muxer named "mux".
+    // Writes a ten-second video of GStreamer's SMPTE colour bars (320 x 240) and a tone, through the
+    // given video and sound encoders (with their settings) and muxer.
     static bool writeVideo(const QString& path, const QString& video, const QString& audio, const QString& mux,
                            QString* why) {
         const QString launch = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
