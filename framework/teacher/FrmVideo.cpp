@@ -15,6 +15,7 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #endif
@@ -48,6 +49,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         QObject::connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
             frame_ = f;
+            image_ = QImage();
             update();
         });
     }
@@ -57,16 +59,17 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
-        if (!frame_.isValid()) return;
-        const QImage img = frame_.toImage();
-        if (img.isNull()) return;
-        const QSize size = img.size().scaled(this->size(), Qt::KeepAspectRatio);
-        p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), img);
+        if (image_.isNull() && frame_.isValid()) image_ = frame_.toImage();   // once a frame
+        if (image_.isNull()) return;
+        const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), image_);
     }
 
 private:
     QVideoSink* sink_;
     QVideoFrame frame_;
+    QImage image_;
 };
 
 class EmbeddedPlayer : public VideoPlayer {
@@ -79,7 +82,7 @@ public:
         lay_->addWidget(notice_);
     }
     // The player goes first: its pipeline hands frames to the picture's sink until it is stopped.
-    ~EmbeddedPlayer() override { delete player_; }
+    ~EmbeddedPlayer() override { delete player_.data(); }
     QWidget* widget() override { return box_; }
     void setFileName(const QString& path) override {
         name_ = path;
@@ -136,7 +139,7 @@ private:
     QVBoxLayout* lay_ = nullptr;
     Picture* video_ = nullptr;
     QLabel* notice_ = nullptr;
-    QMediaPlayer* player_ = nullptr;
+    QPointer<QMediaPlayer> player_;
     QAudioOutput* audio_ = nullptr;
     QString name_;
 };
