@@ -1,6 +1,8 @@
-// makedemo DIR: writes a ready installation tree into DIR, as a school would have it, for trying the
-// programs: the path file, the common folder with its settings, roster and sounds, and one data
-// folder per program with its criteria and an empty results file. Results already there are kept.
+// makedemo [--fresh] DIR: writes a ready installation tree into DIR, as a school would have it, for
+// trying the programs: the path file, the common folder with its settings, roster and sounds, and one
+// data folder per program with its criteria and an empty results file. In a tree already there only
+// the missing files are written, so the criteria, roster and results a teacher changed are kept;
+// --fresh writes every file anew, the results file empty.
 #include "platform/text.h"
 
 #include <QCoreApplication>
@@ -11,16 +13,37 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
+bool fresh = false;
+
+bool fail(const QString& path) {
+    std::fprintf(stderr, "makedemo: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// Writes a file that is missing, or every file when fresh. The bytes go to a new temporary file
+// first and are linked under their name only when complete, so an interrupted run never leaves a
+// part of a file that a later run would keep; an existing name is removed, never written through.
 bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "makedemo: cannot write %s\n", qPrintable(path));
-        return false;
+    const QFileInfo at(path);
+    if (at.exists() || at.isSymLink()) {
+        if (!fresh) return true;
+        if (!QFile::remove(path)) return fail(path);
     }
-    return true;
+    const QString tmp = path + QStringLiteral(".makedemo-tmp");
+    QFile::remove(tmp);
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
+        QFile::remove(tmp);
+        return fail(path);
+    }
+    f.close();
+    const bool linked = ::link(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    QFile::remove(tmp);
+    return linked || fail(path);
 }
 
 bool writeLines(const QString& path, const QStringList& lines) {
@@ -71,11 +94,12 @@ struct Program {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makedemo DIR\n");
+    fresh = argc == 3 && QByteArray(argv[1]) == "--fresh";
+    if (argc != 2 + int(fresh)) {
+        std::fprintf(stderr, "usage: makedemo [--fresh] DIR\n");
         return 2;
     }
-    const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
+    const QString root = QDir(QString::fromLocal8Bit(argv[argc - 1])).absolutePath() + u'/';
     const QString common = root + QStringLiteral("共通/");
     const QString sounds = common + QStringLiteral("音フォルダ/");
     const QString keys = root + QStringLiteral("鍵/");
@@ -175,10 +199,11 @@ int main(int argc, char** argv) {
             crit << cells.join(u',');
         }
         ok = writeLines(data + QStringLiteral("タイム回数データ.txt"), crit) && ok;
-        const QString results = data + QStringLiteral("成績累積データ.dat");
-        if (!QFileInfo::exists(results)) ok = writeBytes(results, QByteArray()) && ok;
+        ok = writeBytes(data + QStringLiteral("成績累積データ.dat"), QByteArray()) && ok;
     }
     if (!ok) return 1;
-    std::printf("makedemo: installation written to %s\n", qPrintable(root));
+    std::printf(fresh ? "makedemo: installation written afresh to %s\n"
+                      : "makedemo: installation ready in %s (files already there are kept)\n",
+                qPrintable(root));
     return 0;
 }

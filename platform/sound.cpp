@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <alsa/asoundlib.h>
+#include <cerrno>
 #include <sndfile.h>
 #include <vector>
 
@@ -10,6 +11,22 @@ namespace plat {
 namespace {
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+const char* const Device = "default";
+
+// What failed on the sound device, in the teacher's words, with ALSA's call and error number. ALSA
+// reports a device that is not there as ENOENT, whose usual text would point at a missing file.
+QString deviceError(const char* what, const char* call, int rc) {
+    QString reason;
+    switch (-rc) {
+    case ENOENT: case ENODEV: case ENXIO: reason = QStringLiteral("装置が見つかりません"); break;
+    case EBUSY: case EAGAIN: reason = QStringLiteral("ほかのプログラムが使っています"); break;
+    default: reason = QString::fromLocal8Bit(snd_strerror(rc));
+    }
+    return QStringLiteral("音声装置 \"%1\" %2: %3 (ALSA %4, エラー番号 %5)")
+        .arg(QString::fromLatin1(Device), QString::fromUtf8(what), reason, QString::fromLatin1(call))
+        .arg(-rc);
+}
 
 AlsaSoundPlayer& realPlayer() {
     static AlsaSoundPlayer p;
@@ -39,10 +56,10 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
 
     snd_pcm_t* pcm = nullptr;
     // Opened without blocking, so a busy or missing device fails at once instead of hanging.
-    int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int rc = snd_pcm_open(&pcm, Device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (rc < 0) {
         sf_close(sf);
-        err_ = QString::fromLocal8Bit(snd_strerror(rc));
+        err_ = deviceError("を開けません", "snd_pcm_open", rc);
         return false;
     }
     snd_pcm_nonblock(pcm, 0);
@@ -50,7 +67,7 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
                             unsigned(info.channels), unsigned(info.samplerate), 1, 100000);
     if (rc < 0) {
         sf_close(sf);
-        err_ = QString::fromLocal8Bit(snd_strerror(rc));
+        err_ = deviceError("に音声の形式を設定できません", "snd_pcm_set_params", rc);
         snd_pcm_close(pcm);
         return false;
     }
@@ -66,7 +83,7 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
                                                  snd_pcm_uframes_t(frames - done));
             if (w < 0) w = snd_pcm_recover(pcm, int(w), 1);
             if (w < 0) {
-                err_ = QString::fromLocal8Bit(snd_strerror(int(w)));
+                err_ = deviceError("で再生できません", "snd_pcm_writei", int(w));
                 snd_pcm_close(pcm);
                 sf_close(sf);
                 return false;

@@ -14,7 +14,10 @@
 #ifdef HAVE_QT_MULTIMEDIA
 #include <QAudioOutput>
 #include <QMediaPlayer>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #endif
 
 namespace teacher {
@@ -34,6 +37,41 @@ QLabel* notice(QWidget* parent, const QString& text) {
 const QString kMissingVideo = QStringLiteral("動画ファイルが見つかりません");
 const QString kUnplayableVideo = QStringLiteral("動画ファイルを再生できません");
 
+// The picture, painted from the frames the player hands to its sink. Qt's own video widget is not
+// used: its window takes a graphics context only when it is first shown, which is after the video
+// has started, and the media backend then replaces its video sink in the running pipeline; the
+// picture stayed black for seconds on many openings. This sink never gets a graphics context, so
+// the pipeline keeps the sink it started with and every frame from the first one is shown.
+class Picture : public QWidget {
+public:
+    explicit Picture(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
+        setObjectName(QStringLiteral("VideoPicture"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+            frame_ = f;
+            image_ = QImage();
+            update();
+        });
+    }
+    QVideoSink* sink() const { return sink_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (image_.isNull() && frame_.isValid()) image_ = frame_.toImage();   // once a frame
+        if (image_.isNull()) return;
+        const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), image_);
+    }
+
+private:
+    QVideoSink* sink_;
+    QVideoFrame frame_;
+    QImage image_;
+};
+
 class EmbeddedPlayer : public VideoPlayer {
 public:
     explicit EmbeddedPlayer(QWidget* parent) {
@@ -43,6 +81,8 @@ public:
         notice_ = notice(box_, kMissingVideo);
         lay_->addWidget(notice_);
     }
+    // The player goes first: its pipeline hands frames to the picture's sink until it is stopped.
+    ~EmbeddedPlayer() override { delete player_.data(); }
     QWidget* widget() override { return box_; }
     void setFileName(const QString& path) override {
         name_ = path;
@@ -54,12 +94,12 @@ public:
             return;
         }
         if (!player_) {
-            video_ = new QVideoWidget(box_);
+            video_ = new Picture(box_);
             lay_->addWidget(video_);
             player_ = new QMediaPlayer(box_);
             audio_ = new QAudioOutput(box_);
             player_->setAudioOutput(audio_);
-            player_->setVideoOutput(video_);
+            player_->setVideoSink(video_->sink());
             // A file the backend cannot play is told in the picture's place, as a missing one is.
             QObject::connect(player_, &QMediaPlayer::errorOccurred, box_, [this](QMediaPlayer::Error e) {
                 if (e != QMediaPlayer::NoError) tell(kUnplayableVideo);
@@ -97,9 +137,9 @@ private:
     }
     QWidget* box_ = nullptr;
     QVBoxLayout* lay_ = nullptr;
-    QVideoWidget* video_ = nullptr;
+    Picture* video_ = nullptr;
     QLabel* notice_ = nullptr;
-    QMediaPlayer* player_ = nullptr;
+    QPointer<QMediaPlayer> player_;
     QAudioOutput* audio_ = nullptr;
     QString name_;
 };

@@ -180,4 +180,44 @@ TEST_F(Sounds, ASoundFolderWithABlankInItsNamePlays) {
     EXPECT_EQ(env.sound.played.back(), folder + QStringLiteral("ピン ポン.wav"));
 }
 
+// A machine whose sound device cannot be opened, with its sound files all there: the teacher is
+// told that the device failed, not that a file is missing.
+TEST_F(Sounds, AFailingSoundDeviceIsNamedInTheMessage) {
+    writeList({QStringLiteral("正解音2,ok,*")});
+    fw::LoadSoundTable();
+    // 16-bit mono, 4 samples of silence.
+    inst.writeBytes(inst.sounds + QStringLiteral("ok.wav"),
+                    QByteArray("RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
+                               "\x44\xac\x00\x00\x02\x00\x10\x00" "data\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                               52));
+    // ALSA reads this configuration alone: the default device is a card that does not exist.
+    const QString conf = inst.root + QStringLiteral("asound.conf");
+    inst.writeBytes(conf, "pcm.!default { type hw card 7 device 0 }\n");
+    const QByteArray before = qgetenv("ALSA_CONFIG_PATH");
+    const bool had = qEnvironmentVariableIsSet("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(conf));
+    plat::setSound(nullptr);
+    bool ended = false;
+    for (int i = 0; i < 4 && !ended; ++i) {
+        try {
+            fw::PlayCorrectSound();
+        } catch (const plat::ProgramEnded&) {
+            ended = true;
+        }
+    }
+    plat::setSound(&env.sound);
+    if (had) qputenv("ALSA_CONFIG_PATH", before);
+    else qunsetenv("ALSA_CONFIG_PATH");
+
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("音声エラー"));
+    const QString text = env.boxes.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("音声がでません。師匠を呼びなさい。\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("音声装置 \"default\" を開けません"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("snd_pcm_open"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("No such file"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(inst.sounds)) << text.toStdString();
+}
+
 }  // namespace

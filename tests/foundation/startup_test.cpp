@@ -456,3 +456,53 @@ TEST(DemoInstallation, EveryProgramStartsOnItAndARerunKeepsTheResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// A teacher's week on the demo: what the editors and the roster changed survives the next start;
+// only a fresh start writes the demo anew.
+TEST(DemoInstallation, ARerunKeepsWhatTheTeacherChangedAndAFreshOneWritesItAnew) {
+    const QString makedemo = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/makedemo");
+    if (!QFileInfo::exists(makedemo)) GTEST_SKIP() << "makedemo is not built";
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/demo/");
+    ASSERT_EQ(QProcess::execute(makedemo, {root}), 0);
+    const QString criteria = root + QStringLiteral("共通/FracSub1/タイム回数データ.txt");
+    const QString roster = root + QStringLiteral("共通/新名簿.txt");
+    const QString results = root + QStringLiteral("共通/FracSub1/成績累積データ.dat");
+    const QString wav = root + QStringLiteral("共通/音フォルダ/合格.wav");
+    const QByteArray firstCriteria = tsupport::Installation::readBytes(criteria);
+    const QByteArray firstRoster = tsupport::Installation::readBytes(roster);
+    const QByteArray firstWav = tsupport::Installation::readBytes(wav);
+    ASSERT_FALSE(firstCriteria.isEmpty());
+    ASSERT_FALSE(firstRoster.isEmpty());
+
+    const QByteArray teachersCriteria = firstCriteria + "35,70,60,3,1,0,0,7,1,0,0,0\r\n";
+    const QByteArray teachersRoster = firstRoster + "32,2015,0,0,\"\x90\x56\x93\xfc\x90\xb6\",0,\"\",\"\"\r\n";
+    tsupport::Installation::writeBytes(criteria, teachersCriteria);
+    tsupport::Installation::writeBytes(roster, teachersRoster);
+    tsupport::Installation::writeBytes(results, QByteArray(44, 'r'));
+    ASSERT_TRUE(QFile::remove(wav));
+
+    ASSERT_EQ(QProcess::execute(makedemo, {root}), 0);
+    EXPECT_EQ(tsupport::Installation::readBytes(criteria), teachersCriteria);
+    EXPECT_EQ(tsupport::Installation::readBytes(roster), teachersRoster);
+    EXPECT_EQ(tsupport::Installation::readBytes(results), QByteArray(44, 'r'));
+    EXPECT_EQ(tsupport::Installation::readBytes(wav), firstWav) << "a missing file is written again";
+
+    // Fresh: written anew, also through a name that is now a link, which is replaced and not followed.
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere.txt");
+    tsupport::Installation::writeBytes(elsewhere, "keep me");
+    ASSERT_TRUE(QFile::remove(roster));
+    ASSERT_TRUE(QFile::link(elsewhere, roster));
+    ASSERT_EQ(QProcess::execute(makedemo, {QStringLiteral("--fresh"), root}), 0);
+    EXPECT_EQ(tsupport::Installation::readBytes(criteria), firstCriteria);
+    EXPECT_EQ(tsupport::Installation::readBytes(roster), firstRoster);
+    EXPECT_FALSE(QFileInfo(roster).isSymLink());
+    EXPECT_EQ(tsupport::Installation::readBytes(elsewhere), QByteArray("keep me"));
+    EXPECT_EQ(QFileInfo(results).size(), 0);
+    const QStringList left = QDir(root + QStringLiteral("共通/")).entryList({QStringLiteral("*makedemo*")});
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+}  // namespace

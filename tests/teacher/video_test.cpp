@@ -7,9 +7,16 @@
 #include "tests/support/platform_print.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,7 +24,6 @@
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #endif
 
 namespace {
@@ -221,13 +227,13 @@ protected:
         fw::S().board.VideoItem = QStringLiteral("説明.avi");
         v = dynamic_cast<teacher::FrmVideo*>(plat::showForm(QStringLiteral("FrmVideo")));
         if (!v) return false;
-        auto* screen = v->VideoMediaPlayer->widget()->findChild<QVideoWidget*>();
+        auto* sink = v->VideoMediaPlayer->widget()->findChild<QVideoSink*>();
         player = v->VideoMediaPlayer->widget()->findChild<QMediaPlayer*>();
-        if (!screen || !player) {
+        if (!sink || !player) {
             *why = QStringLiteral("no embedded player");
             return false;
         }
-        QObject::connect(screen->videoSink(), &QVideoSink::videoFrameChanged, &watching, [this](const QVideoFrame& f) {
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, &watching, [this](const QVideoFrame& f) {
             const QImage img = f.toImage();
             shown = img.isNull() ? QColor(Qt::black) : img.pixelColor(img.width() / 2, img.height() / 2);
             ++framesShown;
@@ -307,6 +313,188 @@ TEST_F(RealVideo, AnUnplayableFileIsToldLikeAMissingOne) {
         plat::doEvents();
     }
     EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+// The player as the user sees it, on a real X server: the screen's pixels where the picture is. In a
+// test run on the offscreen platform the test runs itself again on an X server of its own (Xvfb).
+class VideoOnScreen : public Video {
+protected:
+    static constexpr const char* OnX = "FRACTION_VIDEO_TEST_ON_X";
+
+    // Parent side: starts Xvfb, runs this one test in a child on it and reports its outcome.
+    static void runOnOwnX() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) GTEST_SKIP() << "no X server to show the video on: Xvfb (package xvfb) is not installed";
+        QProcess server;
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+        if (number.trimmed().isEmpty()) {
+            server.kill();
+            server.waitForFinished();
+            GTEST_SKIP() << "Xvfb did not start: " << server.readAllStandardError().toStdString();
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(OnX), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
+                                                               QString::fromLatin1(info->name()))});
+        const bool finished = child.waitForFinished(300000);
+        if (!finished) child.kill();
+        child.waitForFinished();
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        server.terminate();
+        if (!server.waitForFinished(5000)) server.kill();
+        server.waitForFinished();
+        ASSERT_TRUE(finished) << "the test on the X server did not end\n" << out.toStdString();
+        const qsizetype skipped = out.indexOf(QStringLiteral("Skipped\n"));
+        if (out.contains(QStringLiteral("[  SKIPPED ]")) && child.exitStatus() == QProcess::NormalExit &&
+            child.exitCode() == 0)
+            GTEST_SKIP() << (skipped >= 0 ? out.mid(skipped + 8).section(u'\n', 0, 0) : out).toStdString();
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << out.toStdString();
+    }
+
+    static bool onX() { return qEnvironmentVariableIsSet(OnX); }
+
+    // Writes a ten-second video of GStreamer's SMPTE colour bars (320 x 240) and a tone, through the
+    // given video and sound encoders (with their settings) and muxer.
+    static bool writeVideo(const QString& path, const QString& video, const QString& audio, const QString& mux,
+                           QString* why) {
+        const QString launch = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+        if (launch.isEmpty()) {
+            *why = QStringLiteral("no encoder to write the test video: gst-launch-1.0 (package gstreamer1.0-tools) is not installed");
+            return false;
+        }
+        const QString pipeline =
+            QStringLiteral("videotestsrc pattern=smpte num-buffers=250 ! video/x-raw,width=320,height=240,framerate=25/1 "
+                           "! %1 ! %3 name=mux ! filesink LOCATION "
+                           "audiotestsrc num-buffers=430 ! audioconvert ! %2 ! mux.")
+                .arg(video, audio, mux);
+        QStringList args{QStringLiteral("-q")};
+        for (const QString& a : pipeline.split(u' ', Qt::SkipEmptyParts))
+            args << (a == QStringLiteral("LOCATION") ? QStringLiteral("location=") + path : a);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(launch, args);
+        const bool ok = p.waitForFinished(120000) && p.exitCode() == 0 && QFileInfo(path).size() > 0;
+        if (!ok) *why = QStringLiteral("this machine's GStreamer cannot write the test video (%1): %2")
+                            .arg(video, QString::fromLocal8Bit(p.readAll()).trimmed());
+        return ok;
+    }
+
+    // The colour bars of the picture's upper part, read from the screen where the player shows its
+    // picture (4:3, fitted into the player). Empty when they show, else what was seen instead.
+    static QString barsMissing(QWidget* picture) {
+        // White, yellow, cyan, green, magenta, red, blue: each channel either lit or dark.
+        static const char* const bars[] = {"111", "110", "011", "010", "101", "100", "001"};
+        const QPoint at = picture->mapToGlobal(QPoint(0, 0));
+        const QImage img = picture->screen()
+                               ->grabWindow(0, at.x(), at.y(), picture->width(), picture->height())
+                               .toImage();
+        if (img.isNull()) return QStringLiteral("nothing grabbed");
+        const double scale = std::min(img.width() / 320.0, img.height() / 240.0);
+        const QRectF pic((img.width() - 320 * scale) / 2, (img.height() - 240 * scale) / 2, 320 * scale, 240 * scale);
+        QStringList seen;
+        bool all = true;
+        for (int k = 0; k < 7; ++k) {
+            const QColor c = img.pixelColor(int(pic.left() + pic.width() * (k + 0.5) / 7), int(pic.top() + pic.height() * 0.3));
+            const int channels[] = {c.red(), c.green(), c.blue()};
+            for (int i = 0; i < 3; ++i) all = all && (bars[k][i] == '1' ? channels[i] > 150 : channels[i] < 70);
+            seen << c.name();
+        }
+        return all ? QString() : seen.join(u' ');
+    }
+
+    // Opens the form on `item` and waits until the bars show on the screen: the time that took, or
+    // -1 (with what was seen) when they did not show within `limitMs`.
+    qint64 openAndSee(const QString& item, qint64 limitMs, QString* seen, teacher::FrmVideo** form) {
+        fw::S().board.VideoItem = item;
+        QElapsedTimer t;
+        t.start();
+        auto* f = dynamic_cast<teacher::FrmVideo*>(plat::showForm(QStringLiteral("FrmVideo")));
+        *form = f;
+        if (!f) return -1;
+        auto* picture = f->VideoMediaPlayer->widget()->findChild<QWidget*>(QStringLiteral("VideoPicture"));
+        while (t.elapsed() < limitMs) {
+            QTest::qWait(40);
+            if (picture && picture->isVisible()) {
+                *seen = barsMissing(picture);
+                if (seen->isEmpty()) return t.elapsed();
+            } else {
+                *seen = QStringLiteral("no picture shown");
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(VideoOnScreen, EveryReopeningShowsThePictureWithinASecond) {
+    if (!onX()) return runOnOwnX();
+    QString why;
+    const QString file = inst.data + QStringLiteral("説明.ogv");
+    if (!writeVideo(file, QStringLiteral("theoraenc"), QStringLiteral("vorbisenc"), QStringLiteral("oggmux"), &why))
+        GTEST_SKIP() << why.toStdString();
+    QStringList late, times;
+    for (int opening = 1; opening <= 20; ++opening) {
+        QString seen;
+        teacher::FrmVideo* f = nullptr;
+        const qint64 ms = openAndSee(QStringLiteral("説明.ogv"), 1000, &seen, &f);
+        ASSERT_NE(f, nullptr);
+        if (ms < 0) late << QStringLiteral("opening %1: %2").arg(opening).arg(seen);
+        times << (ms < 0 ? QStringLiteral("-") : QString::number(ms));
+        // It plays a little, then 戻る, as a teacher does.
+        QTest::qWait(300);
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::qWait(100);
+        ASSERT_EQ(plat::loadedForm(QStringLiteral("FrmVideo")), nullptr);
+    }
+    std::printf("ms to the picture: %s\n", qPrintable(times.join(u' ')));
+    EXPECT_TRUE(late.isEmpty()) << late.join(u'\n').toStdString();
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+}
+
+// The formats a school's videos come in: the picture shows the test pattern and the sound stream is
+// decoded. The files are written here, by GStreamer's encoders.
+TEST_F(VideoOnScreen, SchoolFormatsShowTheirPictureAndSound) {
+    if (!onX()) return runOnOwnX();
+    struct Format { const char* file; const char* video; const char* audio; const char* mux; };
+    const Format formats[] = {
+        {"説明.ogv", "theoraenc", "vorbisenc", "oggmux"},
+        {"説明.webm", "vp8enc deadline=1", "opusenc", "webmmux"},
+        {"説明.mp4", "x264enc", "avenc_aac", "mp4mux"},
+        {"説明.wmv", "avenc_wmv2 bitrate=400000", "avenc_wmav2", "avmux_asf"},
+    };
+    QStringList unwritten;
+    for (const Format& fmt : formats) {
+        const QString item = QString::fromUtf8(fmt.file);
+        QString why;
+        if (!writeVideo(inst.data + item, QString::fromUtf8(fmt.video), QString::fromUtf8(fmt.audio),
+                        QString::fromUtf8(fmt.mux), &why)) {
+            unwritten << why;
+            continue;
+        }
+        QString seen;
+        teacher::FrmVideo* f = nullptr;
+        const qint64 ms = openAndSee(item, 3000, &seen, &f);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(ms, 0) << fmt.file << ": " << seen.toStdString();
+        auto* player = f->VideoMediaPlayer->widget()->findChild<QMediaPlayer*>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->hasAudio()) << fmt.file;
+        EXPECT_EQ(player->error(), QMediaPlayer::NoError) << fmt.file << ": " << player->errorString().toStdString();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    if (!unwritten.isEmpty()) GTEST_SKIP() << unwritten.join(QStringLiteral("; ")).toStdString();
 }
 
 #else
