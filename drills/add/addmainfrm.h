@@ -39,7 +39,8 @@ constexpr int NumeratorTop = 2700;
 constexpr int BarTop = NumeratorTop + CellHeight + 100;
 constexpr int BarHeight = 60;
 constexpr int DenominatorTop = BarTop + BarHeight + 100;
-constexpr int GivenWidth = 1200;    // a given number of one or two digits
+constexpr int GivenWidth = 1200;    // a given number of one digit
+constexpr int WideGivenWidth = 1600;   // of two digits
 constexpr int AnswerWidth = 2200;   // room for three typed characters
 constexpr int SignWidth = 800;
 inline QRect numerator(int left, int width) { return {left, NumeratorTop, width, CellHeight}; }

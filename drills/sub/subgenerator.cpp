@@ -37,9 +37,11 @@ public:
     explicit SubtractionStyle(add::Random r) : r_(std::move(r)) {}
 
     // Columns: minuend (or "1"), "－", subtrahend, "＝", difference; the mixed-number cells are
-    // never shown and stand to the right.
-    static constexpr int Minuend = 4580;
-    static constexpr int Minus = Minuend + add::layout::GivenWidth;
+    // never shown and stand to the right. The minuend's numerator has two digits up to 16: its column
+    // reaches further left than the others.
+    static constexpr int MinuendWidth = add::layout::WideGivenWidth;
+    static constexpr int Minus = 5780;
+    static constexpr int Minuend = Minus - MinuendWidth;
     static constexpr int Subtrahend = Minus + add::layout::SignWidth;
     static constexpr int Equals = Subtrahend + add::layout::GivenWidth;
     static constexpr int Difference = Equals + add::layout::SignWidth;
@@ -50,8 +52,8 @@ public:
     QRect cellPlace(int cell) const override {
         using namespace add::layout;
         switch (cell) {
-        case 1: return denominator(Minuend, GivenWidth);
-        case 2: return numerator(Minuend, GivenWidth);
+        case 1: return denominator(Minuend, MinuendWidth);
+        case 2: return numerator(Minuend, MinuendWidth);
         case 3: return denominator(Subtrahend, GivenWidth);
         case 4: return numerator(Subtrahend, GivenWidth);
         case 5: return denominator(Difference, AnswerWidth);
@@ -72,7 +74,7 @@ public:
             f.place(f.Label1[std::size_t(i)], r.x(), r.y(), r.width(), r.height());
             f.Label1[std::size_t(i)]->setText(QString::fromUtf8(captions[i]));
         }
-        const QRect bars[4] = {bar(Minuend, GivenWidth), bar(Subtrahend, GivenWidth),
+        const QRect bars[4] = {bar(Minuend, MinuendWidth), bar(Subtrahend, GivenWidth),
                                bar(Difference, AnswerWidth), bar(Mixed, GivenWidth)};
         plat::Shape** shapes[4] = {&Shape1, &Shape2, &Shape3, &Shape4};
         for (int i = 0; i < 4; ++i) {
@@ -88,7 +90,7 @@ public:
         Label4->setObjectName(QStringLiteral("Label4"));
         Label4->setAlignment(Qt::AlignCenter);
         f.setFont(Label4, 72);
-        const QRect one = whole(Minuend, GivenWidth);
+        const QRect one = whole(Minuend, MinuendWidth);
         f.place(Label4, one.x(), one.y(), one.width(), one.height());
         Label4->hide();
     }

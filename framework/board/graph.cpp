@@ -179,8 +179,10 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
                QStringLiteral("位"));
     say(8, full(2) + QStringLiteral("獲得ポイント") + GraphRightIn(GraphWholeNumber(fig.points), 5) +
                QStringLiteral("点"));
+    // The site's average points stand beside the pupil's, in the site's column of the heading
+    // "本人 / 塾全体" with "(塾平均)" below them: half a line above "(塾平均)" they would run into it.
     if (fig.sitePupilCount > 0)
-        say(9, full(12) + u'/' + GraphRightIn(GraphWholeNumber(fig.sitePointsSum / fig.sitePupilCount), 5) +
+        say(8, full(12) + u'/' + GraphRightIn(GraphWholeNumber(fig.sitePointsSum / fig.sitePupilCount), 5) +
                    QStringLiteral("点"));
     say(9.5, full(12) + QStringLiteral(" (塾平均)"));
 

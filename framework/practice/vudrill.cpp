@@ -22,9 +22,10 @@ constexpr std::uint32_t PanelColour = 0xC0FFFF;
 constexpr std::uint32_t Red = 0x0000FF;
 
 // Boxes form a stair: step k stands further right, its denominator further down and its numerator
-// further up than step k - 1.
-constexpr int BoxWidth = 1700, BoxHeight = 1350;
-constexpr int BoxLeft = 4300, BoxStepX = 2300, BoxStepY = 700;
+// further up than step k - 1. A box is wide enough for the three characters it takes, inside its
+// frame.
+constexpr int BoxWidth = 2150, BoxHeight = 1350;
+constexpr int BoxLeft = 4075, BoxStepX = 2300, BoxStepY = 700;
 constexpr int DenTop = 5000, NumTop = 3350;
 
 }  // namespace
@@ -169,6 +170,8 @@ bool MainFrm::KeyPress(QChar ch) {
     }
     for (int k = 1; k <= 6; ++k) Line1[k]->setVisible(k <= CurrentBox);
     if (boxTakes(ch)) {
+        // A full box drops further characters, as the mixed-number drill's fields do.
+        if (box->text().size() >= BoxCharLimit) return true;
         Label3->hide();
         box->setText(box->text() + ch);
     } else if (ch == u' ') {

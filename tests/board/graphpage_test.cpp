@@ -296,6 +296,108 @@ TEST_F(GraphScreen, TheTeacherPrintsEachChosenPupilAsADocumentOfItsOwn) {
     EXPECT_TRUE(second.contains(QStringLiteral("20秒")));
 }
 
+// Where each summary text of a page stands, and the ink it left there: the page's drawing worked out
+// again for each slot gives the texts and their places; the rendered page gives the ink inside the
+// text's own line (its leading blanks left out).
+struct SummaryInk {
+    QString text;
+    QRect ink;   // pixels of the rendered page
+};
+std::vector<SummaryInk> summaryInk(const board::GraphPage* g, const QImage& page, QColor back, double pxPerTwip,
+                                   plat::Canvas& measure, bool printing, int levels) {
+    const double W = measure.width(), H = measure.height(), V = W / 2;
+    const board::GraphWindow window = board::ReadGraphWindow();
+    const double savedSize = measure.fontSize;
+    auto inked = [&](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return std::max({std::abs(c.red() - back.red()), std::abs(c.green() - back.green()),
+                         std::abs(c.blue() - back.blue())}) > 80;
+    };
+    std::vector<SummaryInk> out;
+    for (int level = 1; level <= levels; ++level) {
+        board::GraphInput in;
+        in.width = W;
+        in.height = H;
+        in.top = (0.05 + 0.3 * (level - 1)) * H;
+        in.printing = printing;
+        in.pupil = g->GraphPupil;
+        in.level = level;
+        in.levelCount = levels;
+        in.now = plat::oaToday() + plat::oaTimeOfDay();
+        in.figures = g->Figures[std::size_t(level)];
+        for (const board::GraphStep& s : board::BuildGraph(in, window.records).steps) {
+            if (s.kind != board::GraphStep::Text || std::abs(s.x1 - 1.05 * V) > 0.5) continue;
+            measure.fontSize = s.fontSize;
+            qsizetype lead = 0;
+            while (lead < s.text.size() && (s.text[lead] == u' ' || s.text[lead] == QChar(0x3000))) ++lead;
+            const QRect line(QPoint(int(std::floor((s.x1 + measure.textWidth(s.text.left(lead))) * pxPerTwip)),
+                                    int(std::floor(s.y1 * pxPerTwip))),
+                             QPoint(int(std::ceil((s.x1 + measure.textWidth(s.text)) * pxPerTwip)),
+                                    int(std::ceil((s.y1 + measure.textHeight()) * pxPerTwip))));
+            QRect ink;
+            for (int y = line.top(); y <= line.bottom() && y < page.height(); ++y)
+                for (int x = line.left(); x <= line.right() && x < page.width(); ++x)
+                    if (inked(x, y)) ink |= QRect(x, y, 1, 1);
+            out.push_back({s.text, ink});
+        }
+    }
+    measure.fontSize = savedSize;
+    return out;
+}
+
+// Every summary text shows, and no two stand over each other.
+void expectApart(const std::vector<SummaryInk>& texts, int expected) {
+    ASSERT_EQ(int(texts.size()), expected);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_FALSE(texts[i].ink.isEmpty()) << texts[i].text.toStdString();
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].ink.intersects(texts[j].ink))
+                << "\"" << texts[i].text.toStdString() << "\" and \"" << texts[j].text.toStdString() << "\"";
+    }
+}
+
+// The summary beside each graph as the screen shows it and as the paper prints it: the site's average
+// points and "(塾平均)" below them do not stand over each other, nor any other two texts.
+TEST_F(GraphScreen, NoSummaryTextStandsOverAnother) {
+    install(3);
+    runs(1, 1, {30, 25});
+    runs(1, 2, {40});
+    runs(2, 1, {20});
+    runs(2, 2, {50});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    b->resize(1024, 768);   // the design's size: the picture shown pixel for pixel
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 1, Qt::NoModifier);   // 山田
+    ASSERT_EQ(g->GraphPupil, 1);
+    ASSERT_GT(g->Figures[1].sitePupilCount, 0);   // the site's average is printed
+
+    // Levels 1 and 2: ten lines each; level 3, where no one has a run: lines 1..4, 6..8 and "(塾平均)".
+    const int texts = 10 + 10 + 8;
+    const QImage screen = g->Picture12->grab().toImage();
+    ASSERT_EQ(screen.width(), 10680 / 15);
+    plat::KeptPicture measure;
+    measure.setTwipsSize(10680, 9420);
+    {
+        SCOPED_TRACE("screen");
+        expectApart(summaryInk(g, screen, QColor(128, 255, 255), 1.0 / 15, measure, false, 3), texts);
+    }
+
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(plat::printedPdfFiles().size(), 1);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), plat::printedPdfFiles()[0],
+                                             pdfs.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage paper(pdfs.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(paper.isNull());
+    {
+        SCOPED_TRACE("paper");
+        expectApart(summaryInk(g, paper, Qt::white, 150.0 / 1440, plat::printer(), true, 3), texts);
+    }
+}
+
 TEST_F(GraphScreen, AFailingPrinterIsReportedOnceAndNothingIsPrinted) {
     install(3);
     signIn(99, QStringLiteral("師匠"));

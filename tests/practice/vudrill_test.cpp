@@ -186,6 +186,24 @@ TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {
     EXPECT_EQ(box(f, 1), QStringLiteral("12/"));
 }
 
+// A box shows what it holds whole: it takes three characters and drops further ones without a sound;
+// a character rubbed out makes room again.
+TEST_F(Drill, ABoxTakesThreeCharacters) {
+    vu::MainFrm* f = start(3);
+    ASSERT_NE(f, nullptr);
+    f->showProblem(48, 36);
+    type(f, QStringLiteral("12/45"));
+    EXPECT_EQ(box(f, 1), QStringLiteral("12/"));
+    type(f, QStringLiteral("\b4"));
+    EXPECT_EQ(box(f, 1), QStringLiteral("124"));
+    type(f, QStringLiteral("\b\b\b24 "));
+    EXPECT_EQ(f->CurrentBox, 2);
+    type(f, QStringLiteral("18189 "));   // 181 is not 18
+    EXPECT_EQ(box(f, 2), QStringLiteral("181"));
+    EXPECT_TRUE(f->Picture1->isVisible());
+    EXPECT_EQ(played(), QStringList{QStringLiteral("snd4")});
+}
+
 TEST_F(Drill, NumbersOfAnyLengthAreWrongNotWrapped) {
     // 65539 and 65540 would read as 3 and 4 in 16 bits.
     const QString cases[] = {QStringLiteral("99999999999999999999999 "), QStringLiteral("65540 "),
