@@ -58,8 +58,8 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
 namespace detail {
 
 // A level's result list. Every listing hands its rows over in the order they are shown (the record
-// listings by their text, the rankings by place), so the list itself does not sort: sorted inserts
-// go one row at a time.
+// listings by date, time and result, the rankings by place), so the list itself does not sort: sorted
+// inserts go one row at a time.
 void setUpResultList(QListWidget* l) {
     l->setSortingEnabled(false);
     l->setFocusPolicy(Qt::NoFocus);
@@ -242,13 +242,7 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
     ListingScan scan = ScanListing(f, buttonName, opened, progress);
     if (!self) return false;
     const int count = int(Command4.size()) - 1;
-    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) {
-        // The record listings show their rows ordered by text: the fixed-width figures at the start
-        // of a row order it.
-        QStringList& rows = scan.rows[std::size_t(i)];
-        std::sort(rows.begin(), rows.end());
-        fillResultList(List5[i], rows);
-    }
+    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) fillResultList(List5[i], ShownRows(scan, i));
     return true;
 }
 
