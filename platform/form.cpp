@@ -2,10 +2,12 @@
 #include "platform/clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <limits>
 
 namespace plat {
@@ -15,7 +17,57 @@ constexpr std::int64_t NoKeyYet = std::numeric_limits<std::int64_t>::min() / 2;
 constexpr std::int64_t LongPause = std::numeric_limits<std::int64_t>::max() / 2;
 std::int64_t lastKeyPressAt = NoKeyYet;
 std::int64_t keyPause = LongPause;
+
+// The frame of FramePaint, in real time whatever the program's clock says.
+constexpr qint64 FrameMs = 16;
+struct PaintPacing {
+    int depth = 0;
+    QElapsedTimer frame;
+    QList<QPointer<Form>> held;
+    bool timerSet = false;
+};
+PaintPacing& pacing() {
+    static PaintPacing p;
+    return p;
+}
+
+// The held forms asked to draw again: the request reaches them when the event loop next runs.
+void releaseHeld() {
+    const QList<QPointer<Form>> held = std::exchange(pacing().held, {});
+    for (const QPointer<Form>& f : held)
+        if (f) QCoreApplication::postEvent(f, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+// Whether a form's request to draw waits for the frame to end.
+bool holdPaint(Form* f) {
+    PaintPacing& p = pacing();
+    if (p.depth == 0) return false;
+    const qint64 elapsed = p.frame.elapsed();
+    if (elapsed >= FrameMs) {
+        p.frame.restart();
+        return false;
+    }
+    if (!p.held.contains(f)) p.held << f;
+    // Drawn at the frame's end if the handler is still running then (a nested loop, a long step).
+    if (!p.timerSet) {
+        p.timerSet = true;
+        QTimer::singleShot(int(FrameMs - elapsed), qApp, [] {
+            pacing().timerSet = false;
+            releaseHeld();
+        });
+    }
+    return true;
+}
+
 }  // namespace
+
+FramePaint::FramePaint() {
+    if (pacing().depth++ == 0) pacing().frame.start();
+}
+
+FramePaint::~FramePaint() {
+    if (--pacing().depth == 0) releaseHeld();
+}
 
 std::int64_t keyPauseMs() { return keyPause; }
 void forgetKeyPresses() {
@@ -175,6 +227,7 @@ void Form::showFullScreenForm() {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest) return watched == this && holdPaint(this);
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isVisible()) return false;

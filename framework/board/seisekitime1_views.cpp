@@ -95,6 +95,8 @@ void seisekitime1::showLevelLists() {
 }
 
 bool seisekitime1::Option2Click(int index) {
+    // The wait panel shows only when the view takes longer than a frame.
+    const plat::FramePaint paced;
     auto& b = fw::S().board;
     Command17->hide();
     Picture11->hide();
@@ -135,6 +137,7 @@ bool seisekitime1::Option2Click(int index) {
 }
 
 bool seisekitime1::Option1Click(int index) {
+    const plat::FramePaint paced;
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
     coverColumns();
