@@ -2,7 +2,6 @@
 #include "platform/clock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,11 +17,11 @@ constexpr std::int64_t LongPause = std::numeric_limits<std::int64_t>::max() / 2;
 std::int64_t lastKeyPressAt = NoKeyYet;
 std::int64_t keyPause = LongPause;
 
-// The frame of FramePaint, in real time whatever the program's clock says.
-constexpr qint64 FrameMs = 16;
+// The frame of FramePaint, on the program's monotonic tick.
+constexpr std::int64_t FrameMs = 16;
 struct PaintPacing {
     int depth = 0;
-    QElapsedTimer frame;
+    std::int64_t frameStart = 0;
     QList<QPointer<Form>> held;
     bool timerSet = false;
 };
@@ -42,9 +41,10 @@ void releaseHeld() {
 bool holdPaint(Form* f) {
     PaintPacing& p = pacing();
     if (p.depth == 0) return false;
-    const qint64 elapsed = p.frame.elapsed();
-    if (elapsed >= FrameMs) {
-        p.frame.restart();
+    const std::int64_t now = tickMs();
+    const std::int64_t elapsed = now - p.frameStart;
+    if (elapsed >= FrameMs || elapsed < 0) {
+        p.frameStart = now;
         return false;
     }
     if (!p.held.contains(f)) p.held << f;
@@ -62,7 +62,7 @@ bool holdPaint(Form* f) {
 }  // namespace
 
 FramePaint::FramePaint() {
-    if (pacing().depth++ == 0) pacing().frame.start();
+    if (pacing().depth++ == 0) pacing().frameStart = tickMs();
 }
 
 FramePaint::~FramePaint() {

@@ -360,6 +360,8 @@ void drawPending() {
 // A handler that ends within a frame draws nothing at its yields, whatever it shows meanwhile, and
 // the screen is drawn once it is done; one that runs longer is drawn a frame at a time.
 TEST(FramePaint, YieldsWithinAFrameDrawNothingAndTheEndIsDrawn) {
+    plat::FakeClock clock;
+    plat::setClock(&clock);
     TestForm f(QStringLiteral("Paced"));
     auto* c = new Counted(&f);
     f.place(c, 0, 0, 3000, 3000);
@@ -382,10 +384,9 @@ TEST(FramePaint, YieldsWithinAFrameDrawNothingAndTheEndIsDrawn) {
         const plat::FramePaint paced;
         c->update();
         ASSERT_TRUE(plat::yieldFor(&f));
-        QTest::qSleep(20);
-        c->update();
-        ASSERT_TRUE(plat::yieldFor(&f));
-        ASSERT_TRUE(plat::yieldFor(&f));
+        // A long step: the frame ends while the handler still runs.
+        clock.advanceMs(20);
+        QTest::qWait(40);
         EXPECT_EQ(c->paints, before + 2);
     }
     // Nothing held back any more: drawing goes on as without a guard.
@@ -393,4 +394,5 @@ TEST(FramePaint, YieldsWithinAFrameDrawNothingAndTheEndIsDrawn) {
     c->update();
     drawPending();
     EXPECT_GE(c->paints, before + 3);
+    plat::setClock(nullptr);
 }
