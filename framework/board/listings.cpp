@@ -96,7 +96,8 @@ public:
             out += u':';
             twoDigits(out, time.second());
             // A failed run has no time to show: a cross stands in the time's place.
-            out += t < FailedRun ? ListTimeField(t) : QStringLiteral("    ×");
+            if (failed) out += QStringLiteral("    ×");
+            else out += timeField(t);
             return out;
         }
         QString when;
@@ -119,17 +120,18 @@ public:
         const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
         if (order) *order = pointsFirst ? ListingOrder{points, whenOrder, pupil, t} : ListingOrder{t, whenOrder, pupil, 0};
         if (pointsFirst) {
-            out += ListPointsField(points);
+            out += pointsField(points);
             out += u' ';
             out += when;
             out += who.text;
-            out += ListTimeText(t);
+            appendNumber(out, t);
+            out += u'秒';
         } else {
-            out += ListTimeField(t);
+            out += timeField(t);
             out += u' ';
             out += when;
             out += who.text;
-            out += QString::number(points);
+            appendNumber(out, points);
         }
         return out;
     }
@@ -176,6 +178,31 @@ public:
     }
 
 private:
+    // The fields of the few results and points a class makes, worked out once each.
+    static constexpr std::int32_t Cached = 1000;
+    const QString& timeField(std::int32_t t) {
+        if (t < 0 || t >= Cached) return other_ = ListTimeField(t);
+        QString& f = timeFields_[std::size_t(t)];
+        if (f.isNull()) f = ListTimeField(t);
+        return f;
+    }
+    const QString& pointsField(std::int32_t points) {
+        if (points < 0 || points >= Cached) return other_ = ListPointsField(points);
+        QString& f = pointsFields_[std::size_t(points)];
+        if (f.isNull()) f = ListPointsField(points);
+        return f;
+    }
+    static void appendNumber(QString& out, std::int64_t v) {
+        if (v < 0 || v > 999999) {
+            out += QString::number(v);
+            return;
+        }
+        char16_t digits[8];
+        int n = 0;
+        do digits[n++] = char16_t(u'0' + v % 10); while ((v /= 10) > 0);
+        while (n > 0) out += QChar(digits[--n]);
+    }
+
     struct Day {
         std::int64_t number = Last;   // days since 1899-12-30; a date outside the calendar last
         QString text;
@@ -195,6 +222,8 @@ private:
     const ListingFilter& f_;
     std::vector<Pupil> pupils_;
     QHash<std::int64_t, Day> dates_;
+    std::vector<QString> timeFields_ = std::vector<QString>(Cached), pointsFields_ = std::vector<QString>(Cached);
+    QString other_;
 };
 
 }  // namespace
@@ -247,7 +276,8 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
     ListingScan out;
     out.rows.assign(std::size_t(std::max(0, f.levelCount)) + 1, QStringList());
     out.order.assign(out.rows.size(), {});
-    fw::ResultsFile::Window buf;
+    // Kept from one listing to the next: a fresh 880,000-byte buffer costs more than reading into it.
+    static fw::ResultsFile::Window buf;
     for (;;) {
         const int err = readWindow(f.kind, out, buf);
         if (err == 0) break;

@@ -11,7 +11,6 @@
 #include "platform/screens.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPointer>
 #include <QStyle>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 namespace board {
 namespace {
@@ -31,22 +31,20 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
-    std::array<qreal, 128> ascii{};
-    QHash<char16_t, qreal> wide;
+    // The advances of the characters met so far, for the font of the lists; NaN for one not yet met.
+    static QFont cachedFor;
+    static std::vector<qreal> advance;
+    if (advance.empty() || !(cachedFor == l->font())) {
+        cachedFor = l->font();
+        advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
+    }
     for (const QString& row : rows) {
         qreal w = 0;
         for (const QChar c : row) {
-            const char16_t u = c.unicode();
-            if (u < 128) {
-                if (ascii[u] == 0) ascii[u] = fm.horizontalAdvance(c) + 1e-9;
-                w += ascii[u];
-            } else if (c.isSurrogate()) {
-                return false;
-            } else {
-                auto it = wide.constFind(u);
-                if (it == wide.constEnd()) it = wide.insert(u, fm.horizontalAdvance(c));
-                w += *it;
-            }
+            if (c.isSurrogate()) return false;
+            qreal& a = advance[c.unicode()];
+            if (std::isnan(a)) a = fm.horizontalAdvance(c);
+            w += a;
         }
         if (w > room) return false;
     }
