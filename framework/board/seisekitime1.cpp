@@ -280,7 +280,7 @@ void seisekitime1::Activate() {
             st.criteria.PassTime[i] = 600;
             st.criteria.PassLineTime[i] = 600;
         } else {
-            List5[i]->show();
+            showResultList(List5[i]);
         }
     }
     Picture6->hide();

@@ -12,6 +12,8 @@
 
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 #include <array>
@@ -63,9 +65,50 @@ void setUpResultList(QListWidget* l) {
     l->setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+const char* const StaleRows = "staleRows";
+bool stale(const QListWidget* l) { return l->property(StaleRows).toBool(); }
+}  // namespace
+
 void fillResultList(QListWidget* l, const QStringList& rows) {
     l->setUniformItemSizes(rowsFit(l, rows));
-    l->addItems(rows);
+    if (!stale(l)) {
+        l->addItems(rows);
+        return;
+    }
+    l->setProperty(StaleRows, false);
+    const int n = int(rows.size());
+    if (l->count() > n) l->model()->removeRows(n, l->count() - n);
+    const int kept = l->count();
+    {
+        const QSignalBlocker quiet(l->model());
+        for (int i = 0; i < kept; ++i) l->item(i)->setText(rows[i]);
+    }
+    if (n > kept) l->addItems(rows.mid(kept));
+    // The view starts afresh, as on a list emptied and filled: laid out anew, no current row, at the top.
+    l->reset();
+    l->verticalScrollBar()->setValue(0);
+    l->horizontalScrollBar()->setValue(0);
+}
+
+void emptyResultList(QListWidget* l) {
+    if (l->isHidden() && l->count() > 0) {
+        l->setProperty(StaleRows, true);
+        return;
+    }
+    l->setProperty(StaleRows, false);
+    l->clear();
+}
+
+void dropStaleRows(QListWidget* l) {
+    if (!stale(l)) return;
+    l->setProperty(StaleRows, false);
+    l->clear();
+}
+
+void showResultList(QListWidget* l) {
+    dropStaleRows(l);
+    l->show();
 }
 
 }  // namespace detail
@@ -89,7 +132,7 @@ void seisekitime1::coverColumns() {
 void seisekitime1::showLevelLists() {
     const int count = int(Command4.size()) - 1;
     for (int i = 1; i <= count; ++i)
-        if (!fw::IsPracticeName(Label3[i]->text())) List5[i]->show();
+        if (!fw::IsPracticeName(Label3[i]->text())) showResultList(List5[i]);
 }
 
 bool seisekitime1::Option2Click(int index) {
@@ -204,7 +247,7 @@ void seisekitime1::回数など表示() {
     for (int i = 1; i <= count; ++i) {
         Label9[i]->setText(QStringLiteral("今日"));
         Label10[i]->setText(QStringLiteral("今まで"));
-        List5[i]->clear();
+        emptyResultList(List5[i]);
     }
 }
 
