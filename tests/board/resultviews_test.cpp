@@ -395,6 +395,21 @@ TEST_F(HundredPupils, PlaceHundredFollowsNinetyNine) {
     for (int r = 1; r < 102; ++r) EXPECT_NE(points[r].left(2), QStringLiteral(" 1")) << r;
 }
 
+// A list scrolled down by the pupil starts at its top, with no row chosen, when the next view fills it.
+TEST_F(HundredPupils, TheNextViewStartsAtTheTop) {
+    click(b->Option2[0]);
+    QListWidget* l = b->List5[1];
+    l->verticalScrollBar()->setValue(l->verticalScrollBar()->maximum());
+    ASSERT_GT(l->verticalScrollBar()->value(), 0);
+    click(b->Option1[3]);   // the period listing, 101 runs of today
+    EXPECT_EQ(l->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(l->currentRow(), -1);
+    const QStringList rows = shownRows(l);
+    ASSERT_EQ(rows.size(), 101);
+    EXPECT_EQ(rows.first(), QStringLiteral("  11秒 06/15●生徒001●32"));
+    EXPECT_EQ(l->itemAt(QPoint(5, 5))->text(), rows.first());
+}
+
 // The list draws its rows exactly as a list that measures every row would: rows that all fit share
 // one size, and a row too wide for its column still gets the scroll bar instead of being cut. Five
 // levels make the narrowest columns.
