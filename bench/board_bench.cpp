@@ -31,6 +31,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -226,72 +228,60 @@ void BM_BackToSignIn(benchmark::State& state) {
 }
 BENCHMARK(BM_BackToSignIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// One action repeated on the board as the clicks `before` leave it (display kind, then result view;
+// -1 for none); the rows the lists then hold are counted.
+void onBoard(benchmark::State& state, int kindBefore, int viewBefore, const std::function<std::string(board::seisekitime1*)>& label,
+             const std::function<void(board::seisekitime1*)>& action) {
+    board::seisekitime1* b = boardShown();
+    if (kindBefore >= 0) click(b->Option2[std::size_t(kindBefore)]);
+    if (viewBefore >= 0) click(b->Option1[std::size_t(viewBefore)]);
+    state.SetLabel(label(b));
+    for (auto _ : state) action(b);
+    countRows(state, b);
+}
+
 // Option2(0..2): ﾀｲﾑ表示, ﾎﾟｲﾝﾄ表示, 個人ﾀｲﾑ, with the view the board opens with (the first result view).
 // Clicking the chosen one draws its view again.
 void BM_DisplayKind(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option1[1]);
-    QRadioButton* o = b->Option2[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
-    for (auto _ : state) click(o);
-    countRows(state, b);
+    const auto o = [&state](board::seisekitime1* b) { return b->Option2[std::size_t(state.range(0))]; };
+    onBoard(state, -1, 1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
 }
 BENCHMARK(BM_DisplayKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // ﾀｲﾑ表示 and ﾎﾟｲﾝﾄ表示 while すべて is chosen: each draws the period listing in its kind.
 void BM_DisplayKindWhileAll(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option2[1]);
-    click(b->Option1[3]);
-    QRadioButton* o = b->Option2[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
-    for (auto _ : state) click(o);
-    countRows(state, b);
+    const auto o = [&state](board::seisekitime1* b) { return b->Option2[std::size_t(state.range(0))]; };
+    onBoard(state, 1, 3, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
 }
 BENCHMARK(BM_DisplayKindWhileAll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Option1(1..3) in the points kind the board opens with: 合計累計, 合計本日, すべて.
 void BM_ResultView(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option2[1]);
-    QRadioButton* o = b->Option1[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
-    for (auto _ : state) click(o);
-    countRows(state, b);
+    const auto o = [&state](board::seisekitime1* b) { return b->Option1[std::size_t(state.range(0))]; };
+    onBoard(state, 1, -1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
 }
 BENCHMARK(BM_ResultView)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Option1(1..3) in the time kind: BEST表示, 本日のみ, すべて.
 void BM_TimeResultView(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option2[0]);
-    QRadioButton* o = b->Option1[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
-    for (auto _ : state) click(o);
-    countRows(state, b);
+    const auto o = [&state](board::seisekitime1* b) { return b->Option1[std::size_t(state.range(0))]; };
+    onBoard(state, 0, -1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
 }
 BENCHMARK(BM_TimeResultView)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The period box Combo2 (items 0..4, this week .. everything) while すべて is chosen in the points kind.
 void BM_PeriodBox(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option2[1]);
-    click(b->Option1[3]);
     const int index = int(state.range(0));
-    state.SetLabel(b->Combo2->itemText(index).trimmed().toStdString());
-    for (auto _ : state) choose(b->Combo2, index);
-    countRows(state, b);
+    onBoard(
+        state, 1, 3, [&](auto* b) { return b->Combo2->itemText(index).trimmed().toStdString(); },
+        [&](auto* b) { choose(b->Combo2, index); });
 }
 BENCHMARK(BM_PeriodBox)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The grade filter Combo1 in the points kind: its first item, every grade.
 void BM_GradeFilter(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    click(b->Option2[1]);
-    click(b->Option1[1]);
-    state.SetLabel(b->Combo1->itemText(0).toStdString());
-    for (auto _ : state) choose(b->Combo1, 0);
-    countRows(state, b);
+    onBoard(
+        state, 1, 1, [](auto* b) { return b->Combo1->itemText(0).toStdString(); }, [](auto* b) { choose(b->Combo1, 0); });
 }
 BENCHMARK(BM_GradeFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
