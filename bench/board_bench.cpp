@@ -1,7 +1,9 @@
 // The real level board of vu, offscreen, on a results file of 1,000,000 records (1000 pupils, three
-// levels, the newest 20000 records all within the last day): from the pupil's Enter on the sign-in
-// screen to the board shown, and a click on each of the six view options. Each figure runs until the
-// event loop is idle again, so the lists' deferred layout and painting count as well.
+// levels, the newest 20000 records all within the last day): every action of the board, from the
+// pupil's Enter on the sign-in screen to the board shown and back, each view option in both display
+// kinds, the period box and the grade filter, and the first actions of a program just started (in a
+// fresh process each). Each figure runs until the event loop is idle again, so the lists' deferred
+// layout and painting count as well; CPU time is the whole process's.
 #include "framework/board/seisekitime1.h"
 #include "framework/foundation/results.h"
 #include "framework/foundation/startup.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -27,6 +30,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -43,22 +49,31 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 void writeLines(const QString& path, const QStringList& lines) { writeBytes(path, plat::joinLinesCp932(lines)); }
 
-// An installation tree like the demo's, with a big class and a long history.
+// An installation tree like the demo's, with a big class and a long history. A child process that
+// measures a first action uses the tree its parent wrote (root given).
 struct Installation {
     QTemporaryDir dir;
+    QString root;
     plat::FakeSoundPlayer sound;
     plat::FakeMessageBoxes boxes;
 
-    Installation() {
-        const QString root = dir.path() + QStringLiteral("/");
+    explicit Installation(const QString& existing = QString()) {
+        root = existing.isEmpty() ? dir.path() + QStringLiteral("/") : existing;
+        if (existing.isEmpty()) write();
+        plat::setProgramFolder(root + QStringLiteral("vu/"));
+        plat::setSound(&sound);
+        plat::setMessageBoxes(&boxes);
+        programs::vu::install();
+        fw::program().singleInstance = false;
+        fw::LoadStartupData();
+    }
+
+    void write() {
         const QString prog = root + QStringLiteral("vu/");
         const QString common = root + QStringLiteral("共通/");
         const QString data = common + QStringLiteral("vu/");
         const QString sounds = common + QStringLiteral("音フォルダ/");
         for (const QString& d : {prog, data, sounds}) QDir().mkpath(d);
-        plat::setProgramFolder(prog);
-        plat::setSound(&sound);
-        plat::setMessageBoxes(&boxes);
 
         QStringList path{plat::quoted(common)};
         for (int i = 2; i <= 10; ++i) path << plat::quoted(QString());
@@ -109,21 +124,33 @@ struct Installation {
             all.append(rec, sizeof rec);
         }
         writeBytes(data + QStringLiteral("成績累積データ.dat"), all);
-
-        programs::vu::install();
-        fw::program().singleInstance = false;
-        fw::LoadStartupData();
     }
 };
 
 Installation* inst = nullptr;
 
-// Until nothing is left to do: posted events, the lists' deferred layout, the repaint.
+// Until nothing is left to do: posted events, the lists' deferred layout, the repaint, and the
+// screens that the action unloaded deleted, as the program's event loop deletes them once the
+// action's handler has returned.
 void settle() {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Every screen unloaded and deleted, as at the program's start.
+void unloadAll() {
+    plat::unloadAllForms();
+    settle();
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 board::seisekitime1* board() { return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1")); }
@@ -140,59 +167,175 @@ practice::namesel* signInScreen() {
     return f;
 }
 
-board::seisekitime1* boardShown() {
-    if (auto* b = board()) return b;
-    practice::namesel* f = signInScreen();
+void enterBoard(practice::namesel* f) {
     QTest::keyClick(f->List1, Qt::Key_Return);
     settle();
+}
+
+board::seisekitime1* boardShown() {
+    if (auto* b = board(); b && b->isVisible()) return b;
+    enterBoard(signInScreen());
     auto* b = board();
     if (!b) std::abort();
     return b;
 }
 
-void BM_SignInToBoardShown(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        plat::unloadAllForms();
-        settle();
-        practice::namesel* f = signInScreen();
-        state.ResumeTiming();
-        QTest::keyClick(f->List1, Qt::Key_Return);
-        settle();
-        benchmark::DoNotOptimize(board());
-    }
-    if (!board() || fw::S().board.BoardReady != 1) state.SkipWithError("the board did not open");
-}
-BENCHMARK(BM_SignInToBoardShown)->Unit(benchmark::kMillisecond);
-
-// Option2(0..2): ﾀｲﾑ表示, ﾎﾟｲﾝﾄ表示, 個人ﾀｲﾑ. Clicking the chosen one draws its view again.
-void BM_DisplayKind(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    QRadioButton* o = b->Option2[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
-    for (auto _ : state) {
-        QTest::mouseClick(o, Qt::LeftButton);
-        settle();
-    }
-}
-BENCHMARK(BM_DisplayKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-
-// Option1(1..3) in the points kind the board opens with: 合計累計, 合計本日, すべて.
-void BM_ResultView(benchmark::State& state) {
-    board::seisekitime1* b = boardShown();
-    QTest::mouseClick(b->Option2[1], Qt::LeftButton);
+void click(QAbstractButton* o) {
+    QTest::mouseClick(o, Qt::LeftButton);
     settle();
-    QRadioButton* o = b->Option1[std::size_t(state.range(0))];
-    state.SetLabel(o->text().toStdString());
+}
+
+// A choice in a combo box's list, as the pupil's click in its popup makes it.
+void choose(QComboBox* c, int index) {
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+    settle();
+}
+
+void countRows(benchmark::State& state, board::seisekitime1* b) {
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        QTest::mouseClick(o, Qt::LeftButton);
-        settle();
-    }
     for (std::size_t i = 1; i < b->List5.size(); ++i) rows += b->List5[i]->count();
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ResultView)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SignInToBoardShown(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        unloadAll();
+        practice::namesel* f = signInScreen();
+        state.ResumeTiming();
+        enterBoard(f);
+        benchmark::DoNotOptimize(board());
+    }
+    if (!board() || fw::S().board.BoardReady != 1) state.SkipWithError("the board did not open");
+    state.counters["windows"] = double(QApplication::topLevelWidgets().size());
+}
+BENCHMARK(BM_SignInToBoardShown)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// "0" on the board: back to the sign-in screen, until it is idle.
+void BM_BackToSignIn(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        board::seisekitime1* b = boardShown();
+        state.ResumeTiming();
+        QTest::keyClick(b, Qt::Key_0);
+        settle();
+    }
+    auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    if (!f || !f->isVisible() || (board() && board()->isVisible())) state.SkipWithError("not back at sign-in");
+    // The screens left are deleted, not kept hidden: the figures are those of one screen each.
+    state.counters["windows"] = double(QApplication::topLevelWidgets().size());
+}
+BENCHMARK(BM_BackToSignIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// One action repeated on the board as the clicks `before` leave it (display kind, then result view;
+// -1 for none); the rows the lists then hold are counted.
+void onBoard(benchmark::State& state, int kindBefore, int viewBefore, const std::function<std::string(board::seisekitime1*)>& label,
+             const std::function<void(board::seisekitime1*)>& action) {
+    board::seisekitime1* b = boardShown();
+    if (kindBefore >= 0) click(b->Option2[std::size_t(kindBefore)]);
+    if (viewBefore >= 0) click(b->Option1[std::size_t(viewBefore)]);
+    state.SetLabel(label(b));
+    for (auto _ : state) action(b);
+    countRows(state, b);
+}
+
+// Option2(0..2): ﾀｲﾑ表示, ﾎﾟｲﾝﾄ表示, 個人ﾀｲﾑ, with the view the board opens with (the first result view).
+// Clicking the chosen one draws its view again.
+void BM_DisplayKind(benchmark::State& state) {
+    const auto o = [&state](board::seisekitime1* b) { return b->Option2[std::size_t(state.range(0))]; };
+    onBoard(state, -1, 1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
+}
+BENCHMARK(BM_DisplayKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// ﾀｲﾑ表示 and ﾎﾟｲﾝﾄ表示 while すべて is chosen: each draws the period listing in its kind.
+void BM_DisplayKindWhileAll(benchmark::State& state) {
+    const auto o = [&state](board::seisekitime1* b) { return b->Option2[std::size_t(state.range(0))]; };
+    onBoard(state, 1, 3, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
+}
+BENCHMARK(BM_DisplayKindWhileAll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Option1(1..3) in the points kind the board opens with: 合計累計, 合計本日, すべて.
+void BM_ResultView(benchmark::State& state) {
+    const auto o = [&state](board::seisekitime1* b) { return b->Option1[std::size_t(state.range(0))]; };
+    onBoard(state, 1, -1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
+}
+BENCHMARK(BM_ResultView)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Option1(1..3) in the time kind: BEST表示, 本日のみ, すべて.
+void BM_TimeResultView(benchmark::State& state) {
+    const auto o = [&state](board::seisekitime1* b) { return b->Option1[std::size_t(state.range(0))]; };
+    onBoard(state, 0, -1, [&](auto* b) { return o(b)->text().toStdString(); }, [&](auto* b) { click(o(b)); });
+}
+BENCHMARK(BM_TimeResultView)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The period box Combo2 (items 0..4, this week .. everything) while すべて is chosen in the points kind.
+void BM_PeriodBox(benchmark::State& state) {
+    const int index = int(state.range(0));
+    onBoard(
+        state, 1, 3, [&](auto* b) { return b->Combo2->itemText(index).trimmed().toStdString(); },
+        [&](auto* b) { choose(b->Combo2, index); });
+}
+BENCHMARK(BM_PeriodBox)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The grade filter Combo1 in the points kind: its first item, every grade.
+void BM_GradeFilter(benchmark::State& state) {
+    onBoard(
+        state, 1, 1, [](auto* b) { return b->Combo1->itemText(0).toStdString(); }, [](auto* b) { choose(b->Combo1, 0); });
+}
+BENCHMARK(BM_GradeFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The first actions after the program starts, each in a process of its own: the sign-in to the board,
+// then the first click on a display kind (0 ﾀｲﾑ表示, 1 ﾎﾟｲﾝﾄ表示). The child reports its CPU time for
+// both; the figure is the one chosen by the second argument (0 the sign-in, 1 the click).
+void BM_FirstAfterStart(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const bool theClick = state.range(1) == 1;
+    state.SetLabel(theClick ? (kind == 0 ? "first ﾀｲﾑ表示" : "first ﾎﾟｲﾝﾄ表示") : "first sign-in");
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BOARD_BENCH_ROOT"), inst->root);
+        env.insert(QStringLiteral("BOARD_BENCH_FIRST_KIND"), QString::number(kind));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        double signIn = 0, first = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &signIn, &first) != 2) {
+            state.SkipWithError("the child said nothing");
+            return;
+        }
+        state.SetIterationTime((theClick ? first : signIn) / 1e3);
+    }
+}
+BENCHMARK(BM_FirstAfterStart)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The child of BM_FirstAfterStart: CPU milliseconds of the first sign-in and the first click on the
+// display kind, on one line.
+int firstActions(const QString& root, int kind) {
+    Installation installation(root);
+    practice::namesel* f = signInScreen();
+    double t0 = processCpuMs();
+    enterBoard(f);
+    const double signIn = processCpuMs() - t0;
+    board::seisekitime1* b = board();
+    if (!b || fw::S().board.BoardReady != 1) return 1;
+    t0 = processCpuMs();
+    click(b->Option2[std::size_t(kind)]);
+    const double first = processCpuMs() - t0;
+    std::printf("%.3f %.3f\n", signIn, first);
+    unloadAll();
+    plat::setSound(nullptr);
+    plat::setMessageBoxes(nullptr);
+    return 0;
+}
 
 }  // namespace
 
@@ -205,13 +348,14 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     plat::initApplication();
+    if (const QString root = qEnvironmentVariable("BOARD_BENCH_ROOT"); !root.isEmpty())
+        return firstActions(root, qEnvironmentVariableIntValue("BOARD_BENCH_FIRST_KIND"));
     Installation installation;
     inst = &installation;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    plat::unloadAllForms();
-    settle();
+    unloadAll();
     plat::setSound(nullptr);
     plat::setMessageBoxes(nullptr);
     return 0;

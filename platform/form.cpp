@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <limits>
 
 namespace plat {
@@ -15,7 +16,58 @@ constexpr std::int64_t NoKeyYet = std::numeric_limits<std::int64_t>::min() / 2;
 constexpr std::int64_t LongPause = std::numeric_limits<std::int64_t>::max() / 2;
 std::int64_t lastKeyPressAt = NoKeyYet;
 std::int64_t keyPause = LongPause;
+
+// The frame of FramePaint, on the program's monotonic tick.
+constexpr std::int64_t FrameMs = 16;
+struct PaintPacing {
+    int depth = 0;
+    std::int64_t frameStart = 0;
+    QList<QPointer<Form>> held;
+    bool timerSet = false;
+};
+PaintPacing& pacing() {
+    static PaintPacing p;
+    return p;
+}
+
+// The held forms asked to draw again: the request reaches them when the event loop next runs.
+void releaseHeld() {
+    const QList<QPointer<Form>> held = std::exchange(pacing().held, {});
+    for (const QPointer<Form>& f : held)
+        if (f) QCoreApplication::postEvent(f, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+// Whether a form's request to draw waits for the frame to end.
+bool holdPaint(Form* f) {
+    PaintPacing& p = pacing();
+    if (p.depth == 0) return false;
+    const std::int64_t now = tickMs();
+    const std::int64_t elapsed = now - p.frameStart;
+    if (elapsed >= FrameMs || elapsed < 0) {
+        p.frameStart = now;
+        return false;
+    }
+    if (!p.held.contains(f)) p.held << f;
+    // Drawn at the frame's end if the handler is still running then (a nested loop, a long step).
+    if (!p.timerSet) {
+        p.timerSet = true;
+        QTimer::singleShot(int(FrameMs - elapsed), qApp, [] {
+            pacing().timerSet = false;
+            releaseHeld();
+        });
+    }
+    return true;
+}
+
 }  // namespace
+
+FramePaint::FramePaint() {
+    if (pacing().depth++ == 0) pacing().frameStart = tickMs();
+}
+
+FramePaint::~FramePaint() {
+    if (--pacing().depth == 0) releaseHeld();
+}
 
 std::int64_t keyPauseMs() { return keyPause; }
 void forgetKeyPresses() {
@@ -175,6 +227,7 @@ void Form::showFullScreenForm() {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest) return watched == this && holdPaint(this);
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isVisible()) return false;

@@ -94,6 +94,18 @@ private:
     void applyOne(QWidget* w, const Placed& p);
 };
 
+// While one lives, the forms are drawn at most once a frame. A handler's yields then draw nothing of
+// the states it passes through within a frame (a wait panel, a bar moving, a list refilled): what is
+// held is drawn once the handler is done, as soon as the event loop runs. A handler that takes longer
+// is drawn a frame at a time, as before. Guards nest; the outermost one decides.
+class FramePaint {
+public:
+    FramePaint();
+    ~FramePaint();
+    FramePaint(const FramePaint&) = delete;
+    FramePaint& operator=(const FramePaint&) = delete;
+};
+
 // A picture box: a plain area with a back colour and an optional painter.
 class PictureBox : public QFrame {
     Q_OBJECT

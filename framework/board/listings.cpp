@@ -18,6 +18,8 @@ namespace board {
 namespace {
 
 constexpr std::int32_t FailedRun = 90000;
+// Order figures beyond any result, day or pupil.
+constexpr std::int64_t Last = std::int64_t(1) << 40;
 constexpr std::int64_t TodayWindow = 1000;
 constexpr std::int64_t LongWindow = 20000;
 constexpr int OwnTimesDays = 3650;
@@ -56,7 +58,8 @@ class RowBuilder {
 public:
     explicit RowBuilder(const ListingFilter& f) : f_(f) {}
 
-    std::optional<QString> row(const fw::ResultRecord& r) {
+    // The row and, when asked, where it stands; the order names the pupil by number (see rankPupils).
+    std::optional<QString> row(const fw::ResultRecord& r, ListingOrder* order = nullptr) {
         const int level = r.Level;
         const int pupil = r.PupilNumber;
         if (level < 1 || level > f_.levelCount || level > fw::MaxLevel) return std::nullopt;
@@ -77,11 +80,15 @@ public:
         if (!who.listed) return std::nullopt;
 
         const std::int32_t t = r.ResultSeconds;
+        const bool failed = t >= FailedRun;
         const QTime time = timeOf(r.RunTimeOfDay);
         QString out;
         out.reserve(32);
         if (f_.kind == Listing::Own) {
-            out += dateText(r.RunDate);
+            const Day& day = dayOf(r.RunDate);
+            // A failure's cross stands before any time in its text.
+            if (order) *order = {day.number, time.msecsSinceStartOfDay() / 1000, failed ? -Last : t, 0};
+            out += day.text;
             out += u' ';
             out += QString::number(time.hour());
             out += u':';
@@ -89,31 +96,42 @@ public:
             out += u':';
             twoDigits(out, time.second());
             // A failed run has no time to show: a cross stands in the time's place.
-            out += t < FailedRun ? ListTimeField(t) : QStringLiteral("    ×");
+            if (failed) out += QStringLiteral("    ×");
+            else out += timeField(t);
             return out;
         }
         QString when;
+        std::int64_t whenOrder = 0;
         if (f_.kind == Listing::Today) {
             twoDigits(when, time.hour());
             when += u':';
             twoDigits(when, time.minute());
+            whenOrder = time.hour() * 60 + time.minute();
         } else {
-            when = dateText(r.RunDate);
+            const Day& day = dayOf(r.RunDate);
+            when = day.text;
+            whenOrder = day.number;
         }
-        if (t >= FailedRun) return ListFailureMark() + when + who.text;
+        if (failed) {
+            if (order) *order = {Last, whenOrder, pupil, 0};
+            return ListFailureMark() + when + who.text;
+        }
         const std::int32_t points = ListedPoints(fw::S().criteria.PassTime[std::size_t(level)], t);
-        if (f_.kind == Listing::Period && f_.rankValueKind != 1) {
-            out += ListPointsField(points);
+        const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
+        if (order) *order = pointsFirst ? ListingOrder{points, whenOrder, pupil, t} : ListingOrder{t, whenOrder, pupil, 0};
+        if (pointsFirst) {
+            out += pointsField(points);
             out += u' ';
             out += when;
             out += who.text;
-            out += ListTimeText(t);
+            appendNumber(out, t);
+            out += u'秒';
         } else {
-            out += ListTimeField(t);
+            out += timeField(t);
             out += u' ';
             out += when;
             out += who.text;
-            out += QString::number(points);
+            appendNumber(out, points);
         }
         return out;
     }
@@ -139,21 +157,73 @@ private:
         return p;
     }
 
+public:
+    // The pupils' numbers in the orders replaced by the place of their mark and name among the pupils
+    // listed, so that the rows of one figure and day go by the text they show.
+    void rankPupils(std::vector<std::vector<ListingOrder>>& orders) const {
+        if (f_.kind == Listing::Own) return;
+        std::vector<int> listed;
+        for (std::size_t p = 0; p < pupils_.size(); ++p)
+            if (pupils_[p].known && pupils_[p].listed) listed.push_back(int(p));
+        std::sort(listed.begin(), listed.end(), [this](int a, int b) {
+            return pupils_[std::size_t(a)].text < pupils_[std::size_t(b)].text;
+        });
+        std::vector<std::int64_t> place(pupils_.size(), 0);
+        for (std::size_t i = 1; i < listed.size(); ++i) {
+            const std::size_t a = std::size_t(listed[i - 1]), b = std::size_t(listed[i]);
+            place[b] = pupils_[a].text == pupils_[b].text ? place[a] : std::int64_t(i);
+        }
+        for (auto& level : orders)
+            for (ListingOrder& o : level) o.third = place[std::size_t(o.third)];
+    }
+
+private:
+    // The fields of the few results and points a class makes, worked out once each.
+    static constexpr std::int32_t Cached = 1000;
+    const QString& timeField(std::int32_t t) {
+        if (t < 0 || t >= Cached) return other_ = ListTimeField(t);
+        QString& f = timeFields_[std::size_t(t)];
+        if (f.isNull()) f = ListTimeField(t);
+        return f;
+    }
+    const QString& pointsField(std::int32_t points) {
+        if (points < 0 || points >= Cached) return other_ = ListPointsField(points);
+        QString& f = pointsFields_[std::size_t(points)];
+        if (f.isNull()) f = ListPointsField(points);
+        return f;
+    }
+    static void appendNumber(QString& out, std::int64_t v) {
+        if (v < 0 || v > 999999) {
+            out += QString::number(v);
+            return;
+        }
+        char16_t digits[8];
+        int n = 0;
+        do digits[n++] = char16_t(u'0' + v % 10); while ((v /= 10) > 0);
+        while (n > 0) out += QChar(digits[--n]);
+    }
+
+    struct Day {
+        std::int64_t number = Last;   // days since 1899-12-30; a date outside the calendar last
+        QString text;
+    };
     // The date as the listing shows it: the whole date for the own times, month and day otherwise.
-    QString dateText(double runDate) {
-        if (!plausibleOa(runDate)) return QString();
+    const Day& dayOf(double runDate) {
+        static const Day none;
+        if (!plausibleOa(runDate)) return none;
         const auto day = std::int64_t(std::floor(runDate));
-        auto it = dates_.constFind(day);
-        if (it != dates_.constEnd()) return *it;
+        auto it = dates_.find(day);
+        if (it != dates_.end()) return *it;
         const QString text = dateOf(runDate).toString(f_.kind == Listing::Own ? QStringLiteral("yyyy/MM/dd")
                                                                                : QStringLiteral("MM/dd"));
-        dates_.insert(day, text);
-        return text;
+        return *dates_.insert(day, Day{day, text});
     }
 
     const ListingFilter& f_;
     std::vector<Pupil> pupils_;
-    QHash<std::int64_t, QString> dates_;
+    QHash<std::int64_t, Day> dates_;
+    std::vector<QString> timeFields_ = std::vector<QString>(Cached), pointsFields_ = std::vector<QString>(Cached);
+    QString other_;
 };
 
 }  // namespace
@@ -205,7 +275,9 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
                         const std::function<void(std::int64_t)>& progress) {
     ListingScan out;
     out.rows.assign(std::size_t(std::max(0, f.levelCount)) + 1, QStringList());
-    fw::ResultsFile::Window buf;
+    out.order.assign(out.rows.size(), {});
+    // Kept from one listing to the next: a fresh 880,000-byte buffer costs more than reading into it.
+    static fw::ResultsFile::Window buf;
     for (;;) {
         const int err = readWindow(f.kind, out, buf);
         if (err == 0) break;
@@ -233,9 +305,34 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && ((no - out.firstRead) % 256 == 0 || no == out.lastRead)) progress(no);
         const fw::ResultRecord r = fw::decodeResultNumbers(p);
-        if (auto row = rows.row(r)) out.rows[std::size_t(r.Level)] << *row;
+        ListingOrder order;
+        if (auto row = rows.row(r, &order)) {
+            out.rows[std::size_t(r.Level)] << std::move(*row);
+            out.order[std::size_t(r.Level)].push_back(order);
+        }
     }
+    rows.rankPupils(out.order);
     return out;
+}
+
+QStringList ShownRows(ListingScan& scan, int level) {
+    if (level < 0 || std::size_t(level) >= scan.rows.size()) return {};
+    QStringList& rows = scan.rows[std::size_t(level)];
+    const std::vector<ListingOrder>& order = scan.order[std::size_t(level)];
+    struct Placed {
+        ListingOrder order;
+        qsizetype row;
+    };
+    std::vector<Placed> placed(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) placed[std::size_t(i)] = {order[std::size_t(i)], i};
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.order != b.order ? a.order < b.order : a.row < b.row;
+    });
+    QStringList shown;
+    shown.reserve(rows.size());
+    for (const Placed& p : placed) shown << std::move(rows[p.row]);
+    rows.clear();
+    return shown;
 }
 
 }  // namespace board

@@ -1,6 +1,6 @@
 // The board's record listings: today's results of the class, the results of a period and the pupil's
 // own times, one text row per record, read from the newest records of the results file. No widgets:
-// the board puts the rows into its sorted lists.
+// the board puts the rows into its lists in the order ShownRows gives.
 #pragma once
 #include "framework/foundation/state.h"
 
@@ -49,9 +49,19 @@ std::optional<QString> ListingRow(const ListingFilter& f, const fw::ResultRecord
 // results, the newest 20000 for the others.
 std::int64_t ListingScanStart(Listing kind, std::int64_t recordCount);
 
+// Where a row stands in its list, figures compared in turn. The rows read as their fixed-width
+// figures sort, but by the figures themselves: a date by its day (the year included), a time of day by
+// its seconds (the own times show the hour without a leading zero), a result by its value; the marks
+// and names by the text they show.
+struct ListingOrder {
+    std::int64_t first = 0, second = 0, third = 0, fourth = 0;
+    auto operator<=>(const ListingOrder&) const = default;
+};
+
 struct ListingScan {
     bool ok = true;
-    std::vector<QStringList> rows;   // by level, 0..levelCount
+    std::vector<QStringList> rows;   // by level, 0..levelCount, in the order of the file
+    std::vector<std::vector<ListingOrder>> order;   // by level, one for each row
     std::int64_t recordCount = 0;
     std::int64_t firstRead = 0, lastRead = 0;   // record numbers read, 0 when none
 };
@@ -62,5 +72,8 @@ struct ListingScan {
 ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
                         const std::function<void(std::int64_t)>& opened = {},
                         const std::function<void(std::int64_t)>& progress = {});
+// The rows of one level as the list shows them, taken out of the scan: by their ListingOrder. The
+// fixed-width figures at the start of a row give the same order wherever their text orders rightly.
+QStringList ShownRows(ListingScan& scan, int level);
 
 }  // namespace board

@@ -228,6 +228,8 @@ void seisekitime1::Load() {
 }
 
 void seisekitime1::Activate() {
+    // The covers and bars of the activation show only when it takes longer than a frame.
+    const plat::FramePaint paced;
     auto& st = fw::S();
     const int count = int(Command4.size()) - 1;
     const QString pupilName = st.pupil.CurrentPupilName;
@@ -278,7 +280,7 @@ void seisekitime1::Activate() {
             st.criteria.PassTime[i] = 600;
             st.criteria.PassLineTime[i] = 600;
         } else {
-            List5[i]->show();
+            showResultList(List5[i]);
         }
     }
     Picture6->hide();

@@ -138,6 +138,7 @@ void seisekitime1::Command30Click(int i) {
 }
 
 void seisekitime1::Command1Click() {
+    const plat::FramePaint paced;
     // Only screens by name follow its yields: nothing of the board is touched after them.
     Picture2->raise();
     Picture2->show();

@@ -24,5 +24,11 @@ inline plat::PictureBox* picture(QWidget* parent, const QString& name, std::uint
 // A level's result list, and its rows put in (seisekitime1_views.cpp).
 void setUpResultList(QListWidget* l);
 void fillResultList(QListWidget* l, const QStringList& rows);
+// Empties a list before a listing. A hidden list keeps its items until the listing's rows take them
+// over (fillResultList) or it is shown (showResultList): tens of thousands of items cost more to
+// delete and make again than to be given new texts, and nobody sees a hidden list.
+void emptyResultList(QListWidget* l);
+void showResultList(QListWidget* l);
+void dropStaleRows(QListWidget* l);   // what emptyResultList left, deleted now
 
 }  // namespace board::detail

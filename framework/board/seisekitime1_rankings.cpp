@@ -15,6 +15,7 @@ using namespace detail;
 
 // A practice level shows only its number, its name and its start button.
 void seisekitime1::hidePracticeColumn(int i) {
+    dropStaleRows(List5[i]);
     for (QWidget* w : std::initializer_list<QWidget*>{List5[i], Label7[i], Label8[i], Label14[i], Label15[i],
                                                       Label9[i], Label10[i]})
         w->hide();
@@ -53,7 +54,7 @@ bool seisekitime1::Command3Click(int level) {
     if (b.RankValueKind != 1 && b.PointsOrder == 0) b.PointsOrder = 1;
     const QStringList rows = BoardRankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
     QListWidget* list = List5[level];
-    list->clear();
+    emptyResultList(list);
     if (!plat::yieldFor(this)) return false;
     fillResultList(list, rows);
     // Bring the pupil's own row into view.

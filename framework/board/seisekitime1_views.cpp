@@ -11,14 +11,16 @@
 #include "platform/screens.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 namespace board {
 namespace {
@@ -31,22 +33,20 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
-    std::array<qreal, 128> ascii{};
-    QHash<char16_t, qreal> wide;
+    // The advances of the characters met so far, for the font of the lists; NaN for one not yet met.
+    static QFont cachedFor;
+    static std::vector<qreal> advance;
+    if (advance.empty() || !(cachedFor == l->font())) {
+        cachedFor = l->font();
+        advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
+    }
     for (const QString& row : rows) {
         qreal w = 0;
         for (const QChar c : row) {
-            const char16_t u = c.unicode();
-            if (u < 128) {
-                if (ascii[u] == 0) ascii[u] = fm.horizontalAdvance(c) + 1e-9;
-                w += ascii[u];
-            } else if (c.isSurrogate()) {
-                return false;
-            } else {
-                auto it = wide.constFind(u);
-                if (it == wide.constEnd()) it = wide.insert(u, fm.horizontalAdvance(c));
-                w += *it;
-            }
+            if (c.isSurrogate()) return false;
+            qreal& a = advance[c.unicode()];
+            if (std::isnan(a)) a = fm.horizontalAdvance(c);
+            w += a;
         }
         if (w > room) return false;
     }
@@ -58,16 +58,57 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
 namespace detail {
 
 // A level's result list. Every listing hands its rows over in the order they are shown (the record
-// listings by their text, the rankings by place), so the list itself does not sort: sorted inserts
-// go one row at a time.
+// listings by date, time and result, the rankings by place), so the list itself does not sort: sorted
+// inserts go one row at a time.
 void setUpResultList(QListWidget* l) {
     l->setSortingEnabled(false);
     l->setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+const char* const StaleRows = "staleRows";
+bool stale(const QListWidget* l) { return l->property(StaleRows).toBool(); }
+}  // namespace
+
 void fillResultList(QListWidget* l, const QStringList& rows) {
     l->setUniformItemSizes(rowsFit(l, rows));
-    l->addItems(rows);
+    if (!stale(l)) {
+        l->addItems(rows);
+        return;
+    }
+    l->setProperty(StaleRows, false);
+    const int n = int(rows.size());
+    if (l->count() > n) l->model()->removeRows(n, l->count() - n);
+    const int kept = l->count();
+    {
+        const QSignalBlocker quiet(l->model());
+        for (int i = 0; i < kept; ++i) l->item(i)->setText(rows[i]);
+    }
+    if (n > kept) l->addItems(rows.mid(kept));
+    // The view starts afresh, as on a list emptied and filled: laid out anew, no current row, at the top.
+    l->reset();
+    l->verticalScrollBar()->setValue(0);
+    l->horizontalScrollBar()->setValue(0);
+}
+
+void emptyResultList(QListWidget* l) {
+    if (l->isHidden() && l->count() > 0) {
+        l->setProperty(StaleRows, true);
+        return;
+    }
+    l->setProperty(StaleRows, false);
+    l->clear();
+}
+
+void dropStaleRows(QListWidget* l) {
+    if (!stale(l)) return;
+    l->setProperty(StaleRows, false);
+    l->clear();
+}
+
+void showResultList(QListWidget* l) {
+    dropStaleRows(l);
+    l->show();
 }
 
 }  // namespace detail
@@ -91,10 +132,12 @@ void seisekitime1::coverColumns() {
 void seisekitime1::showLevelLists() {
     const int count = int(Command4.size()) - 1;
     for (int i = 1; i <= count; ++i)
-        if (!fw::IsPracticeName(Label3[i]->text())) List5[i]->show();
+        if (!fw::IsPracticeName(Label3[i]->text())) showResultList(List5[i]);
 }
 
 bool seisekitime1::Option2Click(int index) {
+    // The wait panel shows only when the view takes longer than a frame.
+    const plat::FramePaint paced;
     auto& b = fw::S().board;
     Command17->hide();
     Picture11->hide();
@@ -135,6 +178,7 @@ bool seisekitime1::Option2Click(int index) {
 }
 
 bool seisekitime1::Option1Click(int index) {
+    const plat::FramePaint paced;
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
     coverColumns();
@@ -203,7 +247,7 @@ void seisekitime1::回数など表示() {
     for (int i = 1; i <= count; ++i) {
         Label9[i]->setText(QStringLiteral("今日"));
         Label10[i]->setText(QStringLiteral("今まで"));
-        List5[i]->clear();
+        emptyResultList(List5[i]);
     }
 }
 
@@ -242,13 +286,7 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
     ListingScan scan = ScanListing(f, buttonName, opened, progress);
     if (!self) return false;
     const int count = int(Command4.size()) - 1;
-    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) {
-        // The record listings show their rows ordered by text: the fixed-width figures at the start
-        // of a row order it.
-        QStringList& rows = scan.rows[std::size_t(i)];
-        std::sort(rows.begin(), rows.end());
-        fillResultList(List5[i], rows);
-    }
+    for (int i = 1; i <= count && i < int(scan.rows.size()); ++i) fillResultList(List5[i], ShownRows(scan, i));
     return true;
 }
 

@@ -355,6 +355,8 @@ void namesel::List1DblClick() {
 }
 
 void namesel::Command14Click() {
+    // The cover and the board's wait panels show only when opening the board takes longer than a frame.
+    const plat::FramePaint paced;
     if (Label1->text() == kPrompt || Label1->text().isEmpty()) {
         fw::PlayWrongSound();
         return;

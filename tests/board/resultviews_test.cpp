@@ -102,6 +102,11 @@ protected:
         ASSERT_NE(b, nullptr);
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // A period picked from the period box's list.
+    void choosePeriod(int index) {
+        b->Combo2->setCurrentIndex(index);
+        emit b->Combo2->activated(index);
+    }
     // The board as every view leaves it: lists of the timed levels shown, nothing highlighted, the
     // start buttons and the back button usable again.
     void expectFinished() {
@@ -390,6 +395,21 @@ TEST_F(HundredPupils, PlaceHundredFollowsNinetyNine) {
     for (int r = 1; r < 102; ++r) EXPECT_NE(points[r].left(2), QStringLiteral(" 1")) << r;
 }
 
+// A list scrolled down by the pupil starts at its top, with no row chosen, when the next view fills it.
+TEST_F(HundredPupils, TheNextViewStartsAtTheTop) {
+    click(b->Option2[0]);
+    QListWidget* l = b->List5[1];
+    l->verticalScrollBar()->setValue(l->verticalScrollBar()->maximum());
+    ASSERT_GT(l->verticalScrollBar()->value(), 0);
+    click(b->Option1[3]);   // the period listing, 101 runs of today
+    EXPECT_EQ(l->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(l->currentRow(), -1);
+    const QStringList rows = shownRows(l);
+    ASSERT_EQ(rows.size(), 101);
+    EXPECT_EQ(rows.first(), QStringLiteral("  11秒 06/15●生徒001●32"));
+    EXPECT_EQ(l->itemAt(QPoint(5, 5))->text(), rows.first());
+}
+
 // The list draws its rows exactly as a list that measures every row would: rows that all fit share
 // one size, and a row too wide for its column still gets the scroll bar instead of being cut. Five
 // levels make the narrowest columns.
@@ -431,6 +451,51 @@ TEST_F(FiveLevels, RowsAreDrawnAsIfEveryRowWereMeasured) {
     click(b->Option1[3]);
     ASSERT_EQ(b->List5[1]->count(), 64);
     EXPECT_TRUE(drawnAsMeasured(b->List5[1]));
+}
+
+// Runs of 山田 and 佐藤 written out of order, across midnight, a year's end and ten in the morning
+// (the own times show the hour without a leading zero). Today is Monday 2026-06-15.
+class DatesAndTimes : public ResultViews {
+protected:
+    static fw::ResultRecord at(const QDate& d, QTime t, int pupil, int seconds) {
+        fw::ResultRecord r = tsupport::resultRecord(d, pupil, 1, seconds);
+        r.RunTimeOfDay = plat::toOaTime(t);
+        return r;
+    }
+    DatesAndTimes() {
+        const QDate today(2026, 6, 15), yesterday(2026, 6, 14);
+        runs = {at(today, QTime(14, 13, 25), 1, 50),          at(today, QTime(9, 1, 1), 1, 41),
+                at(yesterday, QTime(23, 59, 59), 1, 70),      at(QDate(2026, 1, 1), QTime(0, 0), 1, 90),
+                at(today, QTime(0, 0, 1), 1, 65),             at(QDate(2025, 12, 31), QTime(23, 59, 59), 1, 33),
+                at(yesterday, QTime(9, 59, 59), 1, 50),       at(today, QTime(10, 0), 1, 99999),
+                at(QDate(2026, 1, 2), QTime(8, 0), 2, 50),    at(QDate(2025, 12, 30), QTime(8, 0), 2, 50)};
+    }
+};
+
+TEST_F(DatesAndTimes, OwnTimesStandInDateAndTimeOrder) {
+    click(b->Option2[2]);
+    EXPECT_EQ(shownRows(b->List5[1]),
+              (QStringList{QStringLiteral("2025/12/31 23:59:59  33秒"), QStringLiteral("2026/01/01 0:00:00  90秒"),
+                           QStringLiteral("2026/06/14 9:59:59  50秒"), QStringLiteral("2026/06/14 23:59:59  70秒"),
+                           QStringLiteral("2026/06/15 0:00:01  65秒"), QStringLiteral("2026/06/15 9:01:01  41秒"),
+                           QStringLiteral("2026/06/15 10:00:00    ×"), QStringLiteral("2026/06/15 14:13:25  50秒")}));
+    expectFinished();
+}
+
+// The period listings show month and day only: rows of one figure go by the date, a year's end
+// included.
+TEST_F(DatesAndTimes, PeriodRowsOfOneFigureStandInDateOrder) {
+    click(b->Option2[0]);
+    click(b->Option1[3]);
+    choosePeriod(3);   // one year
+    const QStringList fifty = shownRows(b->List5[1]).filter(QStringLiteral("  50秒"));
+    EXPECT_EQ(fifty, (QStringList{QStringLiteral("  50秒 12/30③佐藤　花子③5"), QStringLiteral("  50秒 01/02③佐藤　花子③5"),
+                                  QStringLiteral("  50秒 06/14●山田　太郎●5"), QStringLiteral("  50秒 06/15●山田　太郎●5")}));
+    click(b->Option2[1]);
+    const QStringList points = shownRows(b->List5[1]).filter(QStringLiteral("    5 "));
+    EXPECT_EQ(points.first(), QStringLiteral("    5 12/30③佐藤　花子③50秒"));
+    EXPECT_EQ(points[1], QStringLiteral("    5 01/02③佐藤　花子③50秒"));
+    expectFinished();
 }
 
 }  // namespace

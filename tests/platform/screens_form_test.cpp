@@ -338,3 +338,61 @@ TEST(KeyPreview, PressesInARowWithoutReleaseAreAllSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control that counts the times it is drawn.
+class Counted : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// What the event loop draws once a handler is done.
+void drawPending() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+}  // namespace
+
+// A handler that ends within a frame draws nothing at its yields, whatever it shows meanwhile, and
+// the screen is drawn once it is done; one that runs longer is drawn a frame at a time.
+TEST(FramePaint, YieldsWithinAFrameDrawNothingAndTheEndIsDrawn) {
+    plat::FakeClock clock;
+    plat::setClock(&clock);
+    TestForm f(QStringLiteral("Paced"));
+    auto* c = new Counted(&f);
+    f.place(c, 0, 0, 3000, 3000);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    drawPending();
+    const int before = c->paints;
+    {
+        const plat::FramePaint paced;
+        c->update();
+        ASSERT_TRUE(plat::yieldFor(&f));
+        c->repaint();   // a progress bar draws itself at once
+        ASSERT_TRUE(plat::yieldFor(&f));
+        EXPECT_EQ(c->paints, before);
+    }
+    drawPending();
+    EXPECT_EQ(c->paints, before + 1);
+
+    {
+        const plat::FramePaint paced;
+        c->update();
+        ASSERT_TRUE(plat::yieldFor(&f));
+        // A long step: the frame ends while the handler still runs.
+        clock.advanceMs(20);
+        QTest::qWait(40);
+        EXPECT_EQ(c->paints, before + 2);
+    }
+    // Nothing held back any more: drawing goes on as without a guard.
+    drawPending();
+    c->update();
+    drawPending();
+    EXPECT_GE(c->paints, before + 3);
+    plat::setClock(nullptr);
+}
