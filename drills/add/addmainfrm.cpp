@@ -212,13 +212,7 @@ void MainFrm::Load() {
     for (int b = 10; b < 40; ++b) sPicture3[std::size_t(b)]->show();
 }
 
-void MainFrm::Activate() {
-    初期設定();
-    if (refused_) return;
-    レベル別設定();
-    スタート();
-    問題作成表示();
-}
+void MainFrm::Activate() { beginRun(); }
 
 void MainFrm::初期設定() {
     EntryBuffer.clear();
@@ -234,8 +228,6 @@ void MainFrm::レベル別設定() {
     run().ProblemsPerRun = 10;
     showRemaining();
 }
-
-void MainFrm::スタート() { startRunClock(); }
 
 void MainFrm::setCellColour(int i, std::uint32_t c) {
     cellColour_[std::size_t(i)] = c;
@@ -291,14 +283,7 @@ void MainFrm::判定() {
     run().JudgeResult = judgeCells(problem, texts);
 }
 
-void MainFrm::判定後処理() {
-    if (runOver()) return;
-    auto& r = run();
-    if (r.JudgeResult == 1) {
-        answeredRight();
-        return;
-    }
-    r.PlusAckState = 1;
+void MainFrm::answeredWrong() {
     for (int i = 1; i <= problem.CellCount; ++i) {
         if (!problem.isAnswerCell(i)) continue;
         if (cellReadsValue(InputLabel2[std::size_t(i)]->text(), problem.CellAnswer[std::size_t(i)])) continue;
@@ -306,10 +291,7 @@ void MainFrm::判定後処理() {
         HyoujiLabel[std::size_t(i)]->show();
     }
     Picture2->repaint();
-    fw::PlayWrongSound();
-    seikaihyoujiLabel->show();
-    countWrong();
-    r.Judging = 0;
+    answeredWrongEnd(seikaihyoujiLabel);
 }
 
 void MainFrm::Commandkakunin_Click() {

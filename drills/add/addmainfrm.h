@@ -81,14 +81,11 @@ public:
     QString EntryBuffer;
     std::uint32_t GivenCellColour = 0, InputCellColour = 0, CursorColour = 0, WrongCellColour = 0;
 
-    // ---- public methods every drill form carries --------------------------------------------------
-    void 終了() {}
-    void レベル別設定();
-    void スタート();
-    void 判定();
-    void 問題作成表示();
-    void 判定後処理();
-    void 初期設定();
+    // ---- the drill form's public methods this drill does its own way ------------------------------
+    void レベル別設定() override;   // ProblemsPerRun 10, then shown
+    void 判定() override;
+    void 問題作成表示() override;
+    void 初期設定() override;       // ProblemsPerRun is left to レベル別設定; then the cell colours
 
     void Commandkakunin_Click();
 
@@ -103,7 +100,7 @@ protected:
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
     void clearEntry() override { EntryBuffer.clear(); }
-    void nextProblem() override { 問題作成表示(); }
+    void answeredWrong() override;
     void onRunClockTick(int elapsed) override;
 
 private:
@@ -117,7 +114,6 @@ private:
     void showCursor();             // cursor cell CursorColour, EntryBuffer its text
     void moveCursorTo(int cell);
     void typeKey(QChar c);
-    bool refused_ = false;   // the level could not be timed; the board is back
 };
 
 }  // namespace add
