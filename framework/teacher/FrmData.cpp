@@ -195,7 +195,7 @@ void FrmData::List1_DblClick() {
     buffer = fw::decodeResultRecord(bytes.constData());
 
     Label2[1]->setText(QStringLiteral("ﾚﾍﾞﾙ") + QString::number(buffer.Level));
-    Label2[2]->setText(RecordDateText(buffer.RunDate));
+    Label2[2]->setText(fw::RecordDateText(buffer.RunDate));
     Label2[4]->setText(pupils.gradeLabelOf(buffer.PupilNumber).trimmed());
     Text1[1]->setText(QString::number(buffer.ResultSeconds));
     {
@@ -253,7 +253,7 @@ void FrmData::Command3_Click() {
     const QString which = QStringLiteral("%1 %2　%3 %4　ﾚﾍﾞﾙ%5　%6秒")
                               .arg(rec.PupilNumber)
                               .arg(pupils.nameOf(rec.PupilNumber))
-                              .arg(RecordDateText(rec.RunDate), RecordTimeText(rec.RunTimeOfDay))
+                              .arg(fw::RecordDateText(rec.RunDate), fw::RecordTimeText(rec.RunTimeOfDay))
                               .arg(rec.Level)
                               .arg(rec.ResultSeconds);
     if (plat::msgBox(QStringLiteral("本当に消去しますか\n") + which, kCaution, plat::Buttons::OkCancel) !=

@@ -150,6 +150,24 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
     EXPECT_EQ(tsupport::Installation::readBytes(path()), before);
 }
 
+// Text bytes no program of this suite writes (half a double-byte character, a byte CP932 lacks, a
+// NUL) stay as they are: a rewrite changes the numbers alone.
+TEST_F(OwnedResults, RewriteKeepsTextBytesItCannotRead) {
+    fill(2);
+    QByteArray all = tsupport::Installation::readBytes(path());
+    all.replace(44 + 24, 6, QByteArray("\x81\xff\x00" "ab\xa0", 6));
+    tsupport::Installation::writeBytes(path(), all);
+    const QByteArray opened = recordBytes(2);
+    ASSERT_EQ(fw::ResultsFile().rewrite(2, opened, 7, 8), Change::Done);
+    const QByteArray now = recordBytes(2);
+    const auto r = fw::decodeResultRecord(now.constData());
+    EXPECT_EQ(r.PupilNumber, 7);
+    EXPECT_EQ(r.ResultSeconds, 8);
+    EXPECT_EQ(now.left(16), opened.left(16));
+    EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2));
+    EXPECT_EQ(now.mid(24), opened.mid(24));
+}
+
 // The copy an older version kept beside the file is removed by the next opener once the file holds
 // all it holds but the deleted record; a richer copy (the file lost records) is kept for the teacher
 // under a name of its own, so that no later delete can write over it.
