@@ -56,24 +56,11 @@ public:
 
     void buildDrawing(MainFrm& f) override {
         using namespace layout;
-        const int signs[3] = {Plus, Equals, Equals2};
-        const char* captions[3] = {"＋", "＝", "＝"};
-        for (int i = 0; i < 3; ++i) {
-            const QRect r = sign(signs[i]);
-            f.place(f.Label1[std::size_t(i)], r.x(), r.y(), r.width(), r.height());
-            f.Label1[std::size_t(i)]->setText(QString::fromUtf8(captions[i]));
-        }
+        f.placeSigns({Plus, Equals, Equals2}, {QStringLiteral("＋"), QStringLiteral("＝"), QStringLiteral("＝")});
         const QRect bars[4] = {bar(First, GivenWidth), bar(Second, GivenWidth), bar(Sum, AnswerWidth),
                                bar(Mixed, AnswerWidth)};
-        for (int i = 0; i < 4; ++i) {
-            auto* s = new plat::Shape(f.Picture2);
-            s->setObjectName(QStringLiteral("Shape1(%1)").arg(i));
-            s->fillColor = 0x000000;
-            s->borderWidth = 0;
-            f.place(s, bars[i].x(), bars[i].y(), bars[i].width(), bars[i].height());
-            s->hide();
-            Shape1[std::size_t(i)] = s;
-        }
+        for (int i = 0; i < 4; ++i)
+            Shape1[std::size_t(i)] = f.fractionBar(QStringLiteral("Shape1(%1)").arg(i), 0x000000, bars[i]);
     }
 
     CellProblem make(int level) override { return makeAdditionProblem(level, r_); }
@@ -201,6 +188,24 @@ void MainFrm::buildCountdownBoxes() {
         }
         left += 600;
     }
+}
+
+void MainFrm::placeSigns(const std::array<int, 3>& lefts, const std::array<QString, 3>& captions) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QRect r = layout::sign(lefts[i]);
+        place(Label1[i], r.x(), r.y(), r.width(), r.height());
+        Label1[i]->setText(captions[i]);
+    }
+}
+
+plat::Shape* MainFrm::fractionBar(const QString& name, std::uint32_t colour, const QRect& r) {
+    auto* s = new plat::Shape(Picture2);
+    s->setObjectName(name);
+    s->fillColor = colour;
+    s->borderWidth = 0;
+    place(s, r.x(), r.y(), r.width(), r.height());
+    s->hide();
+    return s;
 }
 
 void MainFrm::Load() {

@@ -90,6 +90,10 @@ public:
     void Commandkakunin_Click();
 
     ProblemStyle& style() { return *style_; }
+    // For a style's drawing: Label1(0..2) at the sign columns `lefts` with `captions`, and a hidden
+    // fraction bar on the drill area.
+    void placeSigns(const std::array<int, 3>& lefts, const std::array<QString, 3>& captions);
+    plat::Shape* fractionBar(const QString& name, std::uint32_t colour, const QRect& r);
     // Cell colour as last set (given cells are transparent, so it does not show on them).
     std::uint32_t cellColour(int i) const { return cellColour_[std::size_t(i)]; }
 

@@ -1,5 +1,6 @@
 #include "framework/foundation/results.h"
 
+#include "framework/foundation/startup.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/screens.h"
@@ -188,13 +189,7 @@ void SetBestTime(int level, int pupil, std::int32_t seconds) {
     }
 }
 
-QString ResultsFilePath() {
-    const auto& st = S();
-    if (program().ContentMode != 0)
-        return st.folders.DataFolder + QStringLiteral("成績累積データ") + QString::number(st.settings.ContentNo) +
-               QStringLiteral(".dat");
-    return st.folders.DataFolder + QStringLiteral("成績累積データ.dat");
-}
+QString ResultsFilePath() { return DataFilePath(QStringLiteral("成績累積データ"), QStringLiteral(".dat")); }
 
 // ---- ResultsFile --------------------------------------------------------------------------------
 

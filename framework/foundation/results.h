@@ -29,7 +29,7 @@ ResultRecord decodeResultNumbers(const char* bytes44);
 QString RecordDateText(double oaDate);
 QString RecordTimeText(double oaTime);
 
-QString ResultsFilePath();           // DataFolder & "成績累積データ.dat" (stored form)
+QString ResultsFilePath();           // DataFilePath("成績累積データ", ".dat")
 // The one way into the results file for every reader and writer: it opens the file (creating it
 // when missing), finishes a delete that a killed program left half done, and takes the lock. While
 // another program holds the lock it waits a second at a time, keeping the screen alive, as often as

@@ -47,13 +47,13 @@ void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
     endForFile(QStringLiteral("ファイルがありません。"), native);
 }
 
-QString CriteriaFilePath() {
+QString DataFilePath(const QString& stem, const QString& extension) {
     const auto& st = S();
-    if (program().ContentMode != 0)
-        return st.folders.DataFolder + QStringLiteral("タイム回数データ") + QString::number(st.settings.ContentNo) +
-               QStringLiteral(".txt");
-    return st.folders.DataFolder + QStringLiteral("タイム回数データ.txt");
+    const QString unit = program().ContentMode != 0 ? QString::number(st.settings.ContentNo) : QString();
+    return st.folders.DataFolder + stem + unit + extension;
 }
+
+QString CriteriaFilePath() { return DataFilePath(QStringLiteral("タイム回数データ"), QStringLiteral(".txt")); }
 
 std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
     std::vector<QStringList> rows;

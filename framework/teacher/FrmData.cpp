@@ -109,11 +109,7 @@ FrmData::FrmData() : plat::Form(fw::screen::FrmData) {
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     // キャンセル has no action: a click on the list closes the panel.
 
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
-                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
-                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
-                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
-        w->hide();
+    for (QWidget* w : editFields()) w->hide();
     Picture3->hide();
 
     Picture1 = panel(this, QStringLiteral("Picture1"), 0x008000);
@@ -205,11 +201,7 @@ void FrmData::List1_DblClick() {
     }
     Combo1->setEditText(PupilFieldText(buffer.PupilNumber, pupils));
 
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
-                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
-                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
-                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
-        w->show();
+    for (QWidget* w : editFields()) w->show();
     Picture3->raise();
     Picture3->show();
 }
