@@ -25,21 +25,22 @@ void forgetKeyPresses() {
 
 QColor vbColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-void setBackColor(QWidget* w, std::uint32_t c) {
+namespace {
+// One colour for the roles a label, a button and an entry field each take it from.
+void setColour(QWidget* w, std::uint32_t c, std::initializer_list<QPalette::ColorRole> roles) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, vbColor(c));
-    p.setColor(QPalette::Button, vbColor(c));
-    p.setColor(QPalette::Base, vbColor(c));
+    for (const QPalette::ColorRole r : roles) p.setColor(r, vbColor(c));
     w->setPalette(p);
+}
+}  // namespace
+
+void setBackColor(QWidget* w, std::uint32_t c) {
+    setColour(w, c, {QPalette::Window, QPalette::Button, QPalette::Base});
     w->setAutoFillBackground(true);
 }
 
 void setForeColor(QWidget* w, std::uint32_t c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, vbColor(c));
-    p.setColor(QPalette::ButtonText, vbColor(c));
-    p.setColor(QPalette::Text, vbColor(c));
-    w->setPalette(p);
+    setColour(w, c, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text});
 }
 
 QString gothicFamily() { return QStringLiteral("IPAGothic"); }
