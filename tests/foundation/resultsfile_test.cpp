@@ -47,6 +47,16 @@ protected:
         return p;
     }
     QByteArray recordBytes(int n) const { return tsupport::Installation::readBytes(path()).mid((n - 1) * 44, 44); }
+    // Record n holds the pupil and time given and every other byte as it was opened.
+    void expectRewritten(int n, const QByteArray& opened, int pupil, int seconds) const {
+        const QByteArray now = recordBytes(n);
+        const auto r = fw::decodeResultRecord(now.constData());
+        EXPECT_EQ(r.PupilNumber, pupil);
+        EXPECT_EQ(r.ResultSeconds, seconds);
+        EXPECT_EQ(now.left(16), opened.left(16));     // date and time of day
+        EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2)); // level
+        EXPECT_EQ(now.mid(24), opened.mid(24));       // the text fields
+    }
 };
 
 TEST_F(OwnedResults, DeleteClosesUpTheLaterRecordsAndLeavesNoJournal) {
@@ -131,13 +141,8 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
     fill(3);
     const QByteArray opened = recordBytes(2);
     ASSERT_EQ(fw::ResultsFile().rewrite(2, opened, 4321, 99999), Change::Done);
+    expectRewritten(2, opened, 4321, 99999);
     const QByteArray now = recordBytes(2);
-    const auto r = fw::decodeResultRecord(now.constData());
-    EXPECT_EQ(r.PupilNumber, 4321);
-    EXPECT_EQ(r.ResultSeconds, 99999);
-    EXPECT_EQ(now.left(16), opened.left(16));     // date and time of day
-    EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2)); // level
-    EXPECT_EQ(now.mid(24), opened.mid(24));       // the text fields
     EXPECT_EQ(pupils(), (QList<int>{1, 4321, 3}));
 
     // Another copy deleted a record meanwhile: record 2 is no longer the one opened, and neither a
@@ -159,13 +164,7 @@ TEST_F(OwnedResults, RewriteKeepsTextBytesItCannotRead) {
     tsupport::Installation::writeBytes(path(), all);
     const QByteArray opened = recordBytes(2);
     ASSERT_EQ(fw::ResultsFile().rewrite(2, opened, 7, 8), Change::Done);
-    const QByteArray now = recordBytes(2);
-    const auto r = fw::decodeResultRecord(now.constData());
-    EXPECT_EQ(r.PupilNumber, 7);
-    EXPECT_EQ(r.ResultSeconds, 8);
-    EXPECT_EQ(now.left(16), opened.left(16));
-    EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2));
-    EXPECT_EQ(now.mid(24), opened.mid(24));
+    expectRewritten(2, opened, 7, 8);
 }
 
 // The copy an older version kept beside the file is removed by the next opener once the file holds
