@@ -77,21 +77,22 @@ void forgetKeyPresses() {
 
 QColor vbColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-void setBackColor(QWidget* w, std::uint32_t c) {
+namespace {
+// One colour for the roles a label, a button and an entry field each take it from.
+void setColour(QWidget* w, std::uint32_t c, std::initializer_list<QPalette::ColorRole> roles) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, vbColor(c));
-    p.setColor(QPalette::Button, vbColor(c));
-    p.setColor(QPalette::Base, vbColor(c));
+    for (const QPalette::ColorRole r : roles) p.setColor(r, vbColor(c));
     w->setPalette(p);
+}
+}  // namespace
+
+void setBackColor(QWidget* w, std::uint32_t c) {
+    setColour(w, c, {QPalette::Window, QPalette::Button, QPalette::Base});
     w->setAutoFillBackground(true);
 }
 
 void setForeColor(QWidget* w, std::uint32_t c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, vbColor(c));
-    p.setColor(QPalette::ButtonText, vbColor(c));
-    p.setColor(QPalette::Text, vbColor(c));
-    w->setPalette(p);
+    setColour(w, c, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text});
 }
 
 QString gothicFamily() { return QStringLiteral("IPAGothic"); }
@@ -305,42 +306,34 @@ QPushButton* Form::button(const QString& name, const QString& caption, int left,
 
 QLabel* Form::cloneLabel(QLabel* t, const QString& name) {
     auto* l = new QLabel(t->text(), t->parentWidget());
-    l->setObjectName(name);
     l->setAlignment(t->alignment());
-    l->setPalette(t->palette());
-    l->setAutoFillBackground(t->autoFillBackground());
     l->setFrameStyle(t->frameStyle());
     l->setWordWrap(t->wordWrap());
-    l->setStyleSheet(t->styleSheet());
-    l->QWidget::setFont(t->font());
-    l->hide();
-    if (const Placed* tp = findPlaced(t)) {
-        Placed p = *tp;   // copied first: inserting may rehash
-        p.w = l;
-        applyOne(l, placed_[l] = p);
-    } else {
-        l->setGeometry(t->geometry());
-    }
+    cloneOf(l, t, name);
     return l;
 }
 
 QPushButton* Form::cloneButton(QPushButton* t, const QString& name) {
     auto* b = new QPushButton(t->text(), t->parentWidget());
-    b->setObjectName(name);
-    b->setPalette(t->palette());
-    b->setAutoFillBackground(t->autoFillBackground());
-    b->setStyleSheet(t->styleSheet());
     b->setFocusPolicy(t->focusPolicy());
-    b->QWidget::setFont(t->font());
-    b->hide();
+    cloneOf(b, t, name);
+    return b;
+}
+
+void Form::cloneOf(QWidget* clone, const QWidget* t, const QString& name) {
+    clone->setObjectName(name);
+    clone->setPalette(t->palette());
+    clone->setAutoFillBackground(t->autoFillBackground());
+    clone->setStyleSheet(t->styleSheet());
+    clone->setFont(t->font());
+    clone->hide();
     if (const Placed* tp = findPlaced(t)) {
         Placed p = *tp;   // copied first: inserting may rehash
-        p.w = b;
-        applyOne(b, placed_[b] = p);
+        p.w = clone;
+        applyOne(clone, placed_[clone] = p);
     } else {
-        b->setGeometry(t->geometry());
+        clone->setGeometry(t->geometry());
     }
-    return b;
 }
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }

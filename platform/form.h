@@ -88,6 +88,9 @@ private:
     QHash<const QWidget*, Placed> placed_;
     Placed& placedFor(QWidget* w);                 // a new entry for a control placed the first time
     const Placed* findPlaced(const QWidget* w) const;
+    // What every clone takes of its template: colours, style, font, and its place (in twips when the
+    // template was placed so); it starts hidden under its own name.
+    void cloneOf(QWidget* clone, const QWidget* tmpl, const QString& name);
     double scale_ = 1.0;
     int offX_ = 0, offY_ = 0;
     bool activated_ = false;

@@ -56,24 +56,11 @@ public:
 
     void buildDrawing(MainFrm& f) override {
         using namespace layout;
-        const int signs[3] = {Plus, Equals, Equals2};
-        const char* captions[3] = {"＋", "＝", "＝"};
-        for (int i = 0; i < 3; ++i) {
-            const QRect r = sign(signs[i]);
-            f.place(f.Label1[std::size_t(i)], r.x(), r.y(), r.width(), r.height());
-            f.Label1[std::size_t(i)]->setText(QString::fromUtf8(captions[i]));
-        }
+        f.placeSigns({Plus, Equals, Equals2}, {QStringLiteral("＋"), QStringLiteral("＝"), QStringLiteral("＝")});
         const QRect bars[4] = {bar(First, GivenWidth), bar(Second, GivenWidth), bar(Sum, AnswerWidth),
                                bar(Mixed, AnswerWidth)};
-        for (int i = 0; i < 4; ++i) {
-            auto* s = new plat::Shape(f.Picture2);
-            s->setObjectName(QStringLiteral("Shape1(%1)").arg(i));
-            s->fillColor = 0x000000;
-            s->borderWidth = 0;
-            f.place(s, bars[i].x(), bars[i].y(), bars[i].width(), bars[i].height());
-            s->hide();
-            Shape1[std::size_t(i)] = s;
-        }
+        for (int i = 0; i < 4; ++i)
+            Shape1[std::size_t(i)] = f.fractionBar(QStringLiteral("Shape1(%1)").arg(i), 0x000000, bars[i]);
     }
 
     CellProblem make(int level) override { return makeAdditionProblem(level, r_); }
@@ -203,6 +190,24 @@ void MainFrm::buildCountdownBoxes() {
     }
 }
 
+void MainFrm::placeSigns(const std::array<int, 3>& lefts, const std::array<QString, 3>& captions) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QRect r = layout::sign(lefts[i]);
+        place(Label1[i], r.x(), r.y(), r.width(), r.height());
+        Label1[i]->setText(captions[i]);
+    }
+}
+
+plat::Shape* MainFrm::fractionBar(const QString& name, std::uint32_t colour, const QRect& r) {
+    auto* s = new plat::Shape(Picture2);
+    s->setObjectName(name);
+    s->fillColor = colour;
+    s->borderWidth = 0;
+    place(s, r.x(), r.y(), r.width(), r.height());
+    s->hide();
+    return s;
+}
+
 void MainFrm::Load() {
     plat::randomize(std::uint64_t(plat::clock().now().toMSecsSinceEpoch()) ^ std::uint64_t(plat::tickMs()));
     moveTo(sPicture2, 0, 0);
@@ -212,13 +217,7 @@ void MainFrm::Load() {
     for (int b = 10; b < 40; ++b) sPicture3[std::size_t(b)]->show();
 }
 
-void MainFrm::Activate() {
-    初期設定();
-    if (refused_) return;
-    レベル別設定();
-    スタート();
-    問題作成表示();
-}
+void MainFrm::Activate() { beginRun(); }
 
 void MainFrm::初期設定() {
     EntryBuffer.clear();
@@ -234,8 +233,6 @@ void MainFrm::レベル別設定() {
     run().ProblemsPerRun = 10;
     showRemaining();
 }
-
-void MainFrm::スタート() { startRunClock(); }
 
 void MainFrm::setCellColour(int i, std::uint32_t c) {
     cellColour_[std::size_t(i)] = c;
@@ -291,14 +288,7 @@ void MainFrm::判定() {
     run().JudgeResult = judgeCells(problem, texts);
 }
 
-void MainFrm::判定後処理() {
-    if (runOver()) return;
-    auto& r = run();
-    if (r.JudgeResult == 1) {
-        answeredRight();
-        return;
-    }
-    r.PlusAckState = 1;
+void MainFrm::answeredWrong() {
     for (int i = 1; i <= problem.CellCount; ++i) {
         if (!problem.isAnswerCell(i)) continue;
         if (cellReadsValue(InputLabel2[std::size_t(i)]->text(), problem.CellAnswer[std::size_t(i)])) continue;
@@ -306,10 +296,7 @@ void MainFrm::判定後処理() {
         HyoujiLabel[std::size_t(i)]->show();
     }
     Picture2->repaint();
-    fw::PlayWrongSound();
-    seikaihyoujiLabel->show();
-    countWrong();
-    r.Judging = 0;
+    answeredWrongEnd(seikaihyoujiLabel);
 }
 
 void MainFrm::Commandkakunin_Click() {

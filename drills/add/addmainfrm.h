@@ -81,18 +81,19 @@ public:
     QString EntryBuffer;
     std::uint32_t GivenCellColour = 0, InputCellColour = 0, CursorColour = 0, WrongCellColour = 0;
 
-    // ---- public methods every drill form carries --------------------------------------------------
-    void 終了() {}
-    void レベル別設定();
-    void スタート();
-    void 判定();
-    void 問題作成表示();
-    void 判定後処理();
-    void 初期設定();
+    // ---- the drill form's public methods this drill does its own way ------------------------------
+    void レベル別設定() override;   // ProblemsPerRun 10, then shown
+    void 判定() override;
+    void 問題作成表示() override;
+    void 初期設定() override;       // ProblemsPerRun is left to レベル別設定; then the cell colours
 
     void Commandkakunin_Click();
 
     ProblemStyle& style() { return *style_; }
+    // For a style's drawing: Label1(0..2) at the sign columns `lefts` with `captions`, and a hidden
+    // fraction bar on the drill area.
+    void placeSigns(const std::array<int, 3>& lefts, const std::array<QString, 3>& captions);
+    plat::Shape* fractionBar(const QString& name, std::uint32_t colour, const QRect& r);
     // Cell colour as last set (given cells are transparent, so it does not show on them).
     std::uint32_t cellColour(int i) const { return cellColour_[std::size_t(i)]; }
 
@@ -103,7 +104,7 @@ protected:
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
     void clearEntry() override { EntryBuffer.clear(); }
-    void nextProblem() override { 問題作成表示(); }
+    void answeredWrong() override;
     void onRunClockTick(int elapsed) override;
 
 private:
@@ -117,7 +118,6 @@ private:
     void showCursor();             // cursor cell CursorColour, EntryBuffer its text
     void moveCursorTo(int cell);
     void typeKey(QChar c);
-    bool refused_ = false;   // the level could not be timed; the board is back
 };
 
 }  // namespace add

@@ -84,12 +84,7 @@ void MainFrm::Load() {
 
 void MainFrm::Activate() {
     moveTo(sPicture2, 0, 0);
-    QPointer<MainFrm> self(this);
-    初期設定();
-    if (!self || refused_) return;
-    レベル別設定();
-    スタート();
-    問題作成表示();
+    beginRun();
 }
 
 void MainFrm::Unload() {
@@ -124,17 +119,6 @@ void MainFrm::Timer2_Timer() { Timer2->stop(); }
 
 // ---- public methods ------------------------------------------------------------------------------
 
-void MainFrm::初期設定() {
-    refused_ = !setUpRun();
-    if (refused_) return;
-    TypedText.clear();
-    fw::S().run.ProblemsPerRun = 10;
-}
-
-void MainFrm::レベル別設定() { showRemaining(); }
-
-void MainFrm::スタート() { startRunClock(); }
-
 void MainFrm::判定() {
     if (endJudgingIfOver()) return;
     fw::S().run.JudgeResult = isCorrect(TypedText, CorrectAnswer) ? 1 : 2;
@@ -154,26 +138,14 @@ void MainFrm::問題作成表示() {
     qlabel2->setText(problem.denominator);
 }
 
-void MainFrm::判定後処理() {
-    auto& r = fw::S().run;
-    if (runOver()) return;
-    QPointer<MainFrm> self(this);
-    if (r.JudgeResult == 1) {
-        answeredRight();
-        return;
-    }
-    r.PlusAckState = 1;
+void MainFrm::answeredWrong() {
     seitouLabel->setText(decimalText(CorrectAnswer));
     seitouLabel->show();
     Timer1->stop();
     Timer2->stop();
     Label11->show();
     if (!plat::yieldFor(this)) return;
-    fw::PlayWrongSound();
-    if (!self) return;
-    countWrong();
-    r.Judging = 0;
-    Commandkakunin2->show();
+    answeredWrongEnd(Commandkakunin2);
 }
 
 void MainFrm::Commandkakunin_Click() {

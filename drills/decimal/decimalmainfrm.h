@@ -35,14 +35,9 @@ public:
     double CorrectAnswer = 0;
     Problem problem;                      // the fraction shown
 
-    // ---- public methods every drill form carries --------------------------------------------------
-    void 終了() {}
-    void レベル別設定();
-    void スタート();
-    void 判定();
-    void 問題作成表示();
-    void 判定後処理();
-    void 初期設定();
+    // ---- the drill form's public methods this drill does its own way ------------------------------
+    void 判定() override;
+    void 問題作成表示() override;
 
     void Commandkakunin_Click();
     void Timer1_Timer();
@@ -55,10 +50,7 @@ protected:
     bool KeyPress(QChar c) override;
     void acknowledge() override { Commandkakunin_Click(); }
     void clearEntry() override { TypedText.clear(); }
-    void nextProblem() override { 問題作成表示(); }
-
-private:
-    bool refused_ = false;   // the level could not be timed; the board is back
+    void answeredWrong() override;
 };
 
 }  // namespace decimal

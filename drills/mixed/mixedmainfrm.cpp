@@ -176,13 +176,7 @@ MainFrm::MainFrm() {
 
 void MainFrm::Load() { moveTo(sPicture2, 0, 0); }
 
-void MainFrm::Activate() {
-    QPointer<MainFrm> self(this);
-    初期設定();
-    if (!self || refused_) return;
-    スタート();
-    問題作成表示();
-}
+void MainFrm::Activate() { beginRun(); }
 
 void MainFrm::Unload() {
     // An unloaded form may live on a moment until it is deleted; its clocks must not tick meanwhile.
@@ -204,10 +198,7 @@ void MainFrm::初期設定() {
     sLabel2->setText(st.identity.ProgramTitle);
     sText8->setText(fw::TrimBlanks(st.pupil.CurrentPupilName));
     r.ProblemsPerRun = 10;
-    レベル別設定();
 }
-
-void MainFrm::レベル別設定() { showRemaining(); }
 
 void MainFrm::showRemainingText(int n) { sText3->setText(QString::number(n)); }
 

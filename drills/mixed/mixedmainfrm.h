@@ -56,13 +56,13 @@ public:
     QString HintFullText;
     std::int64_t RunStart = 0;              // monotonic ms when the run clock started
 
-    // ---- public methods every drill form carries --------------------------------------------------
-    void 終了() {}
-    void レベル別設定();
-    void スタート() { sCommand2_Click(); }
-    void 判定() { Command3_Click(); }
-    void 問題作成表示() { Command1_Click(); }
-    void 初期設定();
+    // ---- the drill form's public methods this drill does its own way ------------------------------
+    // Its hidden buttons do the work; 判定 acts on its judgement at once and ends the run itself.
+    void スタート() override { sCommand2_Click(); }
+    void 判定() override { Command3_Click(); }
+    void 問題作成表示() override { Command1_Click(); }
+    void 判定後処理() override {}
+    void 初期設定() override;   // a run set-up and status strip of its own
 
     // Clicks and timer events; public so that tests run them without waiting.
     void Command1_Click();
@@ -87,7 +87,6 @@ protected:
     void showRemainingText(int n) override;
 
 private:
-    bool refused_ = false;   // the level could not be timed; the board is back
     void drawFields();       // boxes of the fields in use, the cursor on CurrentField
     void placeFractions(int shift);
     bool runEnded() const;

@@ -67,25 +67,11 @@ public:
 
     void buildDrawing(add::MainFrm& f) override {
         using namespace add::layout;
-        const int signs[3] = {Minus, Equals, Equals2};
-        const char* captions[3] = {"－", "＝", "＝"};
-        for (int i = 0; i < 3; ++i) {
-            const QRect r = sign(signs[i]);
-            f.place(f.Label1[std::size_t(i)], r.x(), r.y(), r.width(), r.height());
-            f.Label1[std::size_t(i)]->setText(QString::fromUtf8(captions[i]));
-        }
+        f.placeSigns({Minus, Equals, Equals2}, {QStringLiteral("－"), QStringLiteral("＝"), QStringLiteral("＝")});
         const QRect bars[4] = {bar(Minuend, MinuendWidth), bar(Subtrahend, GivenWidth),
                                bar(Difference, AnswerWidth), bar(Mixed, GivenWidth)};
         plat::Shape** shapes[4] = {&Shape1, &Shape2, &Shape3, &Shape4};
-        for (int i = 0; i < 4; ++i) {
-            auto* s = new plat::Shape(f.Picture2);
-            s->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
-            s->fillColor = 0xFF0000;
-            s->borderWidth = 0;
-            f.place(s, bars[i].x(), bars[i].y(), bars[i].width(), bars[i].height());
-            s->hide();
-            *shapes[i] = s;
-        }
+        for (int i = 0; i < 4; ++i) *shapes[i] = f.fractionBar(QStringLiteral("Shape%1").arg(i + 1), 0xFF0000, bars[i]);
         Label4 = new QLabel(QStringLiteral("1"), f.Picture2);
         Label4->setObjectName(QStringLiteral("Label4"));
         Label4->setAlignment(Qt::AlignCenter);

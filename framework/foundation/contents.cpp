@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace fw {
 namespace {
@@ -181,21 +182,26 @@ bool ReadUnitCriteria(QString* unreadable) {
     return true;
 }
 
-// Opens the text file of the chosen unit, in the data folder; `name` is the unit's file name.
-static bool openChosenUnitText(plat::ItemReader& r, QString& name, QString* unreadable) {
+// The text file of the chosen unit, in the data folder (`name` is the unit's file name): up to
+// `items` of its items joined, each after `before`. nullopt when it cannot be read.
+static std::optional<QString> readChosenUnitText(QString& name, int items, const QString& before,
+                                                 QString* unreadable) {
     auto& st = S();
     name = st.content.UnitFileNames[unitInRange(st.settings.ContentNo, MaxContent)];
-    return openItems(r, st.folders.DataFolder + name + QStringLiteral(".txt"), unreadable);
+    plat::ItemReader r;
+    if (!openItems(r, st.folders.DataFolder + name + QStringLiteral(".txt"), unreadable)) return std::nullopt;
+    QString t;
+    for (int i = 0; i < items && !r.atEnd(); ++i) t += before + r.nextText();
+    return t;
 }
 
 bool LoadUnitText(QString* unreadable) {
     auto& st = S();
     auto& c = st.content;
     QString name;
-    plat::ItemReader r;
-    if (!openChosenUnitText(r, name, unreadable)) return false;
-    QString t;
-    for (int i = 0; i < kUnitTextItems && !r.atEnd(); ++i) t += u'*' + r.nextText();
+    auto read = readChosenUnitText(name, kUnitTextItems, QStringLiteral("*"), unreadable);
+    if (!read) return false;
+    QString& t = *read;
     t.remove(kLevelMark);
     toFullWidthDigits(t);
 
@@ -240,10 +246,9 @@ bool LoadMarkedUnitText(QString* unreadable) {
     auto& st = S();
     auto& c = st.content;
     QString name;
-    plat::ItemReader r;
-    if (!openChosenUnitText(r, name, unreadable)) return false;
-    QString t;
-    for (int i = 0; i < kMarkedTextItems && !r.atEnd(); ++i) t += r.nextText();
+    auto read = readChosenUnitText(name, kMarkedTextItems, QString(), unreadable);
+    if (!read) return false;
+    QString& t = *read;
     t.remove(kSectionMark);
     removeReadings(t);
 

@@ -1,5 +1,6 @@
 #include "framework/foundation/results.h"
 
+#include "framework/foundation/startup.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/screens.h"
@@ -37,18 +38,6 @@ QByteArray fiveBytes(const QString& s) {
     return out.leftJustified(5, ' ');
 }
 QByteArray fiveRaw(const QByteArray& b, char pad) { return b.left(5).leftJustified(5, pad); }
-
-// The original showed dates the way its runtime turned them into text.
-QString dateText(double d) {
-    if (!std::isfinite(d)) return QStringLiteral("0:00:00");
-    const double whole = std::floor(d);
-    const double frac = d - whole;
-    const QString day = plat::fromOaDate(whole).toString(QStringLiteral("yyyy/MM/dd"));
-    const QString time = plat::fromOaTime(frac).toString(QStringLiteral("H:mm:ss"));
-    if (whole == 0) return time;
-    if (frac == 0) return day;
-    return day + u' ' + time;
-}
 
 bool isInUse(int err) { return err == EAGAIN || err == EBUSY || err == ETXTBSY || err == EWOULDBLOCK; }
 
@@ -101,9 +90,9 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
     const bool inCache = r >= 0 && r <= CacheSize;
     const QString no = QString::number(e.number);
     QString text = QStringLiteral("成績ランダムファイル表示") + QString::number(step) + no + e.description + no;
-    text += QStringLiteral("/date") + (inCache ? dateText(rc.RecordDates[r]) : QString());
+    text += QStringLiteral("/date") + (inCache ? RecordDateText(rc.RecordDates[r]) : QString());
     text += QStringLiteral("/i=") + QString::number(r);
-    text += QStringLiteral("/time=") + (inCache ? dateText(rc.RecordTimesOfDay[r]) : QString());
+    text += QStringLiteral("/time=") + (inCache ? RecordDateText(rc.RecordTimesOfDay[r]) : QString());
     text += QStringLiteral("/name=");
     text += QStringLiteral("/Bangou=") + (inCache ? QString::number(rc.RecordPupils[r]) : QString());
     text += QStringLiteral("/level=") + (inCache ? QString::number(rc.RecordLevels[r]) : QString());
@@ -133,14 +122,18 @@ FileError fileErrorOf(int e) {
     }
 }
 
-QByteArray encodeResultRecord(const ResultRecord& r) {
-    QByteArray b(ResultRecordSize, '\0');
-    char* p = b.data();
+void encodeResultNumbers(const ResultRecord& r, char* p) {
     writeDouble(p, r.RunDate);
     writeDouble(p + 8, r.RunTimeOfDay);
     qToLittleEndian<qint16>(r.PupilNumber, p + 16);
     qToLittleEndian<qint16>(r.Level, p + 18);
     qToLittleEndian<qint32>(r.ResultSeconds, p + 20);
+}
+
+QByteArray encodeResultRecord(const ResultRecord& r) {
+    QByteArray b(ResultRecordSize, '\0');
+    char* p = b.data();
+    encodeResultNumbers(r, p);
     std::memcpy(p + 24, fiveBytes(r.SiteCode).constData(), 5);
     std::memcpy(p + 29, fiveRaw(r.AuxText, ' ').constData(), 5);
     std::memcpy(p + 34, fiveRaw(r.PointsText, ' ').constData(), 5);
@@ -156,6 +149,24 @@ ResultRecord decodeResultNumbers(const char* p) {
     r.Level = resultLevel(p);
     r.ResultSeconds = resultSeconds(p);
     return r;
+}
+
+// The runtime of the first programs turned dates into text this way.
+QString RecordDateText(double d) {
+    if (!std::isfinite(d)) return QStringLiteral("0:00:00");
+    const double whole = std::floor(d);
+    const double frac = d - whole;
+    if (whole == 0) return RecordTimeText(frac);
+    const QString day = plat::fromOaDate(whole).toString(QStringLiteral("yyyy/MM/dd"));
+    return frac == 0 ? day : day + u' ' + RecordTimeText(frac);
+}
+
+QString RecordTimeText(double d) {
+    if (!std::isfinite(d)) return QStringLiteral("0:00:00");
+    const double whole = std::floor(d);
+    const QString time = plat::fromOaTime(d - whole).toString(QStringLiteral("H:mm:ss"));
+    if (whole == 0) return time;
+    return plat::fromOaDate(whole).toString(QStringLiteral("yyyy/MM/dd")) + u' ' + time;
 }
 
 ResultRecord decodeResultRecord(const char* p) {
@@ -178,13 +189,7 @@ void SetBestTime(int level, int pupil, std::int32_t seconds) {
     }
 }
 
-QString ResultsFilePath() {
-    const auto& st = S();
-    if (st.settings.ContentMode != 0)
-        return st.folders.DataFolder + QStringLiteral("成績累積データ") + QString::number(st.settings.ContentNo) +
-               QStringLiteral(".dat");
-    return st.folders.DataFolder + QStringLiteral("成績累積データ.dat");
-}
+QString ResultsFilePath() { return DataFilePath(QStringLiteral("成績累積データ"), QStringLiteral(".dat")); }
 
 // ---- ResultsFile --------------------------------------------------------------------------------
 
@@ -308,8 +313,10 @@ ResultsFile::Change ResultsFile::rewrite(std::int64_t n, const QByteArray& asOpe
     plat::RecordFile f;
     QByteArray now;
     if (const auto c = openAsOpened(f, n, asOpened, now)) return finish(f, *c);
-    qToLittleEndian<qint16>(pupil, now.data() + 16);
-    qToLittleEndian<qint32>(seconds, now.data() + 20);
+    ResultRecord r = decodeResultNumbers(now.constData());
+    r.PupilNumber = pupil;
+    r.ResultSeconds = seconds;
+    encodeResultNumbers(r, now.data());
     if (!f.write(n, now.constData()) || !f.sync()) {
         err_ = f.lastError();
         return finish(f, Change::Failed);

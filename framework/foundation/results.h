@@ -13,6 +13,8 @@ namespace fw {
 // The record's layout, kept here alone: date (8), time of day (8), pupil (2), level (2), result (4),
 // then four 5-byte texts (site code, blank, "0", spare); little-endian.
 QByteArray encodeResultRecord(const ResultRecord& r);     // exactly 44 bytes
+// The dates and numbers alone, into the first 24 bytes of a record; its texts stay byte for byte.
+void encodeResultNumbers(const ResultRecord& r, char* bytes44);
 ResultRecord decodeResultRecord(const char* bytes44);
 inline double resultRunDate(const char* p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p)); }
 inline double resultTimeOfDay(const char* p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p + 8)); }
@@ -22,7 +24,12 @@ inline std::int32_t resultSeconds(const char* p) { return qFromLittleEndian<qint
 // Only the dates and numbers, for readers that go through many records and never show the texts.
 ResultRecord decodeResultNumbers(const char* bytes44);
 
-QString ResultsFilePath();           // DataFolder & "成績累積データ.dat" (stored form)
+// A record's date or time as the programs show it: the day "yyyy/MM/dd" and the time "H:mm:ss", the
+// day alone at midnight, the time alone on day 0. RecordTimeText shows the time on every day.
+QString RecordDateText(double oaDate);
+QString RecordTimeText(double oaTime);
+
+QString ResultsFilePath();           // DataFilePath("成績累積データ", ".dat")
 // The one way into the results file for every reader and writer: it opens the file (creating it
 // when missing), finishes a delete that a killed program left half done, and takes the lock. While
 // another program holds the lock it waits a second at a time, keeping the screen alive, as often as

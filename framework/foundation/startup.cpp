@@ -47,13 +47,13 @@ void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
     endForFile(QStringLiteral("ファイルがありません。"), native);
 }
 
-QString CriteriaFilePath() {
+QString DataFilePath(const QString& stem, const QString& extension) {
     const auto& st = S();
-    if (program().ContentMode != 0)
-        return st.folders.DataFolder + QStringLiteral("タイム回数データ") + QString::number(st.settings.ContentNo) +
-               QStringLiteral(".txt");
-    return st.folders.DataFolder + QStringLiteral("タイム回数データ.txt");
+    const QString unit = program().ContentMode != 0 ? QString::number(st.settings.ContentNo) : QString();
+    return st.folders.DataFolder + stem + unit + extension;
 }
+
+QString CriteriaFilePath() { return DataFilePath(QStringLiteral("タイム回数データ"), QStringLiteral(".txt")); }
 
 std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
     std::vector<QStringList> rows;
@@ -155,11 +155,10 @@ void LoadStartupData() {
     f.DataFolder = f.DevFolderMode == 1 ? f.AppFolder : commonNative + f.ProgramFolderName + u'/';
     f.SoundFolder = commonNative + QStringLiteral("音フォルダ/");
 
-    // The board and the results file's name read these switches from the state.
+    // The board reads these switches from the state.
     const ProgramSwitches& sw = program();
     st.identity.AllLevelsOpen = sw.AllLevelsOpen;
     st.identity.PrintEnabled = sw.PrintEnabled;
-    set.ContentMode = sw.ContentMode;
     set.CourseMode = sw.CourseMode;
     if (program().SetProgramIdentity) program().SetProgramIdentity();
 

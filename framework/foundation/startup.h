@@ -15,8 +15,10 @@ namespace fw {
 // list. A missing file ends the program with a message naming it; nothing is written.
 void LoadStartupData();
 void ContinueStartup();                 // LoadStartupData, then shows "namesel"
-// DataFolder & "タイム回数データ.txt"; with a content kind on, the chosen unit's
-// "タイム回数データ" & ContentNo & ".txt".
+// DataFolder & stem & extension; with a content kind on, the chosen unit's own file,
+// stem & ContentNo & extension (stored form).
+QString DataFilePath(const QString& stem, const QString& extension);
+// DataFilePath("タイム回数データ", ".txt").
 QString CriteriaFilePath();
 constexpr int CriteriaItems = 12;   // items of a criteria line
 // The criteria lines of a file, CriteriaItems items each, from row 0 (the header), rowLimit rows at most.

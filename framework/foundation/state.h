@@ -70,9 +70,7 @@ struct SettingsState {
     std::uint32_t BoardColour = 0xC0FFC0;
     int ErrorRetryMode = 0;
     int ContentNo = 0;          // the chosen content unit, 0 before a choice
-    // The program's switches of that name, as the start-up copies them for the board and the results
-    // file's name.
-    int ContentMode = 0;
+    // The program's switch of that name, as the start-up copies it for the board.
     int CourseMode = 0;
 };
 

@@ -294,27 +294,25 @@ void FrmSyuuryou::Timer2_Timer() {
     Command1->setFocus();
 }
 
-void FrmSyuuryou::backToBoard(QPushButton* pressed) {
-    if (leaving_) return;
+bool FrmSyuuryou::leaveFor(QPushButton* button, const QString& next) {
+    if (leaving_) return false;
     leaving_ = true;
-    pressed->setEnabled(false);
-    plat::showForm(fw::screen::seisekitime1);
+    button->setEnabled(false);
+    plat::showForm(next);
     plat::unloadForm(fw::screen::FrmSyuuryou);
     plat::doEvents();   // the form has let itself go: nothing of it follows
+    return true;
 }
+
+void FrmSyuuryou::backToBoard(QPushButton* pressed) { (void)leaveFor(pressed, fw::screen::seisekitime1); }
 
 void FrmSyuuryou::Command4_Click() { backToBoard(Command4); }
 void FrmSyuuryou::Command1_Click() { backToBoard(Command1); }
 void FrmSyuuryou::Command3_Click() { backToBoard(Command1); }
 
 void FrmSyuuryou::Command5_Click() {
-    if (leaving_) return;
-    leaving_ = true;
-    Command4->setEnabled(false);
-    plat::showForm(fw::screen::BASEFRM);
-    plat::unloadForm(fw::screen::FrmSyuuryou);
-    plat::doEvents();   // the form has let itself go: nothing of it follows
-    fw::StartRun();
+    // Another run of the same level, from the backdrop.
+    if (leaveFor(Command4, fw::screen::BASEFRM)) fw::StartRun();
 }
 
 void FrmSyuuryou::courseBookkeeping() {

@@ -67,6 +67,9 @@ private:
     bool leaving_ = false;   // a button has been pressed: the screen is going
     bool keysOpen_ = false;  // the buttons are up and take keys
     [[nodiscard]] bool openToKeys();   // false when the form was unloaded during its yield
+    // Leaves the result screen once, for the screen `next`, with `button` disabled; false when it is
+    // already going. Nothing of the form may follow a true.
+    [[nodiscard]] bool leaveFor(QPushButton* button, const QString& next);
     void backToBoard(QPushButton* pressed);
     void courseBookkeeping();
 };

@@ -173,6 +173,16 @@ bool DrillForm::setUpRun() {
     return true;
 }
 
+void DrillForm::beginRun(const std::function<void()>& afterSetUp) {
+    QPointer<DrillForm> self(this);
+    初期設定();
+    if (!self || refused_) return;
+    if (afterSetUp) afterSetUp();
+    レベル別設定();
+    スタート();
+    問題作成表示();
+}
+
 void DrillForm::setUpTimeBar() {
     auto& r = fw::S().run;
     if (!levelInRange()) return;
@@ -290,10 +300,43 @@ void DrillForm::answeredRight() {
     if (r.CorrectCount < r.ProblemsPerRun) {
         r.Judging = 0;
         clearEntry();
-        nextProblem();
+        問題作成表示();
     } else {
         finishRun();
     }
+}
+
+void DrillForm::answeredWrongEnd(QWidget* prompt) {
+    QPointer<DrillForm> self(this);
+    fw::PlayWrongSound();
+    if (!self) return;
+    countWrong();
+    fw::S().run.Judging = 0;
+    prompt->show();
+}
+
+// ---- the public methods --------------------------------------------------------------------------
+
+void DrillForm::レベル別設定() { showRemaining(); }
+
+void DrillForm::スタート() { startRunClock(); }
+
+void DrillForm::判定後処理() {
+    auto& r = fw::S().run;
+    if (runOver()) return;
+    if (r.JudgeResult == 1) {
+        answeredRight();
+        return;
+    }
+    r.PlusAckState = 1;
+    answeredWrong();
+}
+
+void DrillForm::初期設定() {
+    refused_ = !setUpRun();
+    if (refused_) return;
+    clearEntry();
+    fw::S().run.ProblemsPerRun = 10;
 }
 
 bool DrillForm::plusAckKey(QChar c) {

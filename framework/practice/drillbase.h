@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 
 namespace practice {
 
@@ -56,6 +57,19 @@ public:
     void sTimer1_Timer();
     void sTimer2_Timer();
 
+    // ---- the public methods every drill form bears -------------------------------------------------
+    // Each drill overrides what it does differently; a run calls them in the order of beginRun.
+    virtual void 終了() {}                 // nothing
+    virtual void レベル別設定();           // the remaining problems shown
+    virtual void スタート();               // the run clock from now (startRunClock)
+    virtual void 判定() {}                 // JudgeResult for what was typed: 1 right, 2 wrong
+    virtual void 問題作成表示() {}         // makes and shows the next problem
+    // Acts on JudgeResult, nothing once the run is over: a right answer goes on (answeredRight), a
+    // wrong one sets PlusAckState 1 and shows the drill's correction (answeredWrong).
+    virtual void 判定後処理();
+    // Run set-up and status strip (setUpRun); then the entry is cleared and ProblemsPerRun is 10.
+    virtual void 初期設定();
+
     // fw::DrillSurface
     void stopRunClock() override;
     void showEndCover(bool timeUp) override;
@@ -82,6 +96,10 @@ protected:
     // cannot be timed: it is refused with a message and the board comes back; false then, and the
     // drill must not start its clock or show a problem.
     bool setUpRun();
+    // Activate's run: 初期設定, then, unless the level was refused, `afterSetUp`, レベル別設定,
+    // スタート and the first problem.
+    void beginRun(const std::function<void()>& afterSetUp = {});
+    bool refused_ = false;       // 初期設定 refused the level: the board is back
     bool refuseBadTimeLimit();   // the check alone (true = refused, message shown, back to the board)
     void setUpTimeBar();         // TimeLimitSeconds, TimeBarScale and the bars
     void fillStatusStrip();      // sLabel2, 7, 8, 11, 12, 13, 14 (and TodayRunsAllLevels)
@@ -94,9 +112,12 @@ protected:
     void countWrong();
     // The last correct answer: sTimer1 off, RunFinished = 1, FinishRun.
     void finishRun();
-    // A right answer: the sound, the count, then the next problem (clearEntry, nextProblem) or, at
+    // A right answer: the sound, the count, then the next problem (clearEntry, 問題作成表示) or, at
     // the last one, the end of the run.
     void answeredRight();
+    // A wrong answer's end, after the drill has shown its correction: the wrong sound, a correct
+    // answer taken back, Judging 0 and `prompt` (press "+" twice) shown.
+    void answeredWrongEnd(QWidget* prompt);
 
     // The wait for "+" twice after a wrong answer. While PlusAckState is 1 or 2 every key is taken
     // here (true returned): "+" moves 1 -> 2, "+" in 2 runs acknowledge(), any other key goes back
@@ -106,7 +127,7 @@ protected:
     // Hooks.
     virtual void acknowledge() {}                   // Click of Commandkakunin
     virtual void clearEntry() {}                    // forget what was typed for the last problem
-    virtual void nextProblem() {}                   // MainFrm.問題作成表示
+    virtual void answeredWrong() {}                 // 判定後処理 on a wrong answer, PlusAckState 1
     virtual void showRemainingText(int n);          // default sLabel9
     virtual void showElapsedText(int seconds);      // default sLabel10
     virtual void onRunClockTick(int elapsed) {}     // after ElapsedSeconds is set (countdown boxes)

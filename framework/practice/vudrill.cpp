@@ -140,13 +140,7 @@ void MainFrm::Activate() {
     placeStrikeLine(8, Label5, twips(Label5).height());
     moveTo(sPicture2, 0, 0);
 
-    QPointer<MainFrm> self(this);
-    初期設定();
-    if (!self || refused_) return;
-    Command1_Click();
-    レベル別設定();
-    スタート();
-    問題作成表示();
+    beginRun([this] { Command1_Click(); });
 }
 
 void MainFrm::placeStrikeLine(int k, QLabel* target, int h) {
@@ -185,22 +179,9 @@ bool MainFrm::KeyPress(QChar ch) {
 
 // ---- public methods ------------------------------------------------------------------------------
 
-void MainFrm::終了() {}
-
-void MainFrm::レベル別設定() { showRemaining(); }
-
-void MainFrm::スタート() { startRunClock(); }
-
 void MainFrm::判定() {
     if (endJudgingIfOver()) return;
     fw::S().run.JudgeResult = plat::Val(TypedText) == CorrectAnswer ? 1 : 2;
-}
-
-void MainFrm::初期設定() {
-    refused_ = !setUpRun();
-    if (refused_) return;
-    TypedText.clear();
-    fw::S().run.ProblemsPerRun = 10;
 }
 
 void MainFrm::問題作成表示() {
@@ -244,19 +225,9 @@ void MainFrm::showProblem(int d, int n) {
     Command1_Click();
 }
 
-void MainFrm::判定後処理() {
-    auto& r = fw::S().run;
-    if (runOver()) return;
-    if (r.JudgeResult == 1) {
-        answeredRight();
-        return;
-    }
-    r.PlusAckState = 1;
+void MainFrm::answeredWrong() {
     if (!plat::yieldFor(this)) return;
-    fw::PlayWrongSound();
-    countWrong();
-    r.Judging = 0;
-    Commandkakunin2->show();
+    answeredWrongEnd(Commandkakunin2);
 }
 
 // ---- hidden buttons ------------------------------------------------------------------------------

@@ -25,14 +25,9 @@ class MainFrm : public practice::DrillForm {
 public:
     MainFrm();
 
-    // Public methods every drill form carries.
-    void 終了();
-    void レベル別設定();
-    void スタート();
-    void 判定();
-    void 問題作成表示();
-    void 判定後処理();
-    void 初期設定();
+    // The drill form's public methods this drill does its own way.
+    void 判定() override;
+    void 問題作成表示() override;
 
     // Shows the problem n/d and resets the boxes (step 4 on of the next problem); the generator's
     // draw goes through here too.
@@ -80,10 +75,9 @@ public:
 protected:
     void acknowledge() override { Commandkakunin_Click(); }
     void clearEntry() override { TypedText.clear(); }
-    void nextProblem() override { 問題作成表示(); }
+    void answeredWrong() override;
 
 private:
-    bool refused_ = false;   // the level could not be started
     void takeProblem(const Problem& p);
     void placeStrikeLine(int k, QLabel* target, int heightForSlant);
     void setBoxActive(int box, bool active);

@@ -109,11 +109,7 @@ FrmData::FrmData() : plat::Form(fw::screen::FrmData) {
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     // キャンセル has no action: a click on the list closes the panel.
 
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
-                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
-                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
-                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
-        w->hide();
+    for (QWidget* w : editFields()) w->hide();
     Picture3->hide();
 
     Picture1 = panel(this, QStringLiteral("Picture1"), 0x008000);
@@ -195,7 +191,7 @@ void FrmData::List1_DblClick() {
     buffer = fw::decodeResultRecord(bytes.constData());
 
     Label2[1]->setText(QStringLiteral("ﾚﾍﾞﾙ") + QString::number(buffer.Level));
-    Label2[2]->setText(RecordDateText(buffer.RunDate));
+    Label2[2]->setText(fw::RecordDateText(buffer.RunDate));
     Label2[4]->setText(pupils.gradeLabelOf(buffer.PupilNumber).trimmed());
     Text1[1]->setText(QString::number(buffer.ResultSeconds));
     {
@@ -205,11 +201,7 @@ void FrmData::List1_DblClick() {
     }
     Combo1->setEditText(PupilFieldText(buffer.PupilNumber, pupils));
 
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2[0]),
-                       static_cast<QWidget*>(Label2[1]), static_cast<QWidget*>(Label2[2]),
-                       static_cast<QWidget*>(Label2[4]), static_cast<QWidget*>(Combo1),
-                       static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(VScroll1)})
-        w->show();
+    for (QWidget* w : editFields()) w->show();
     Picture3->raise();
     Picture3->show();
 }
@@ -253,7 +245,7 @@ void FrmData::Command3_Click() {
     const QString which = QStringLiteral("%1 %2　%3 %4　ﾚﾍﾞﾙ%5　%6秒")
                               .arg(rec.PupilNumber)
                               .arg(pupils.nameOf(rec.PupilNumber))
-                              .arg(RecordDateText(rec.RunDate), RecordTimeText(rec.RunTimeOfDay))
+                              .arg(fw::RecordDateText(rec.RunDate), fw::RecordTimeText(rec.RunTimeOfDay))
                               .arg(rec.Level)
                               .arg(rec.ResultSeconds);
     if (plat::msgBox(QStringLiteral("本当に消去しますか\n") + which, kCaution, plat::Buttons::OkCancel) !=

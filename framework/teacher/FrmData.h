@@ -56,6 +56,10 @@ private:
     QByteArray opened_;                      // the opened record as it was read
     void LoadPupilCombo();
     void selectRow(int row);
+    // The edit panel's fields, hidden until a record is opened.
+    std::array<QWidget*, 8> editFields() const {
+        return {Label1, Label2[0], Label2[1], Label2[2], Label2[4], Combo1, Text1[1], VScroll1};
+    }
 };
 
 }  // namespace teacher

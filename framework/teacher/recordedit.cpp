@@ -3,7 +3,6 @@
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/results.h"
 #include "framework/practice/roster.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -51,32 +50,15 @@ QString PupilFieldText(int pupil, const PupilTables& t) {
     return QString::number(pupil) + QStringLiteral(" /  ") + t.nameOf(pupil);
 }
 
-QString RecordDateText(double d) {
-    if (!std::isfinite(d)) return QStringLiteral("0:00:00");
-    const double whole = std::floor(d);
-    const double frac = d - whole;
-    if (whole == 0) return RecordTimeText(frac);
-    const QString day = plat::fromOaDate(whole).toString(QStringLiteral("yyyy/MM/dd"));
-    return frac == 0 ? day : day + u' ' + RecordTimeText(frac);
-}
-
-QString RecordTimeText(double d) {
-    if (!std::isfinite(d)) return QStringLiteral("0:00:00");
-    const double whole = std::floor(d);
-    const QString time = plat::fromOaTime(d - whole).toString(QStringLiteral("H:mm:ss"));
-    if (whole == 0) return time;
-    return plat::fromOaDate(whole).toString(QStringLiteral("yyyy/MM/dd")) + u' ' + time;
-}
-
 QString RecordRowText(std::int64_t n, const fw::ResultRecord& r, const PupilTables& t, const QString& siteCode,
                       const QString& siteName) {
     const QChar ideo(0x3000);
     // The number is never cut: past 9999 records a cut number would name another record.
     QString s = QString::number(n).rightJustified(4, u' ');
     s += u' ';
-    s += RecordDateText(r.RunDate);
+    s += fw::RecordDateText(r.RunDate);
     s += ideo;
-    s += rightAligned(RecordTimeText(r.RunTimeOfDay), 9);
+    s += rightAligned(fw::RecordTimeText(r.RunTimeOfDay), 9);
     s += QStringLiteral("ﾚﾍﾞﾙ") + QString::number(r.Level);
     s += ideo;
     s += rightAligned(QString::number(r.ResultSeconds), 5);

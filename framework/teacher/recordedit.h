@@ -35,9 +35,6 @@ QString PupilFieldText(int pupil, const PupilTables& t);
 // The list row of record n.
 QString RecordRowText(std::int64_t n, const fw::ResultRecord& r, const PupilTables& t, const QString& siteCode,
                       const QString& siteName);
-// The date and time of a record as the list shows them.
-QString RecordDateText(double oaDate);
-QString RecordTimeText(double oaTime);
 
 // One record of the file with its number and its bytes as stored.
 struct NumberedRecord {

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <linux/fs.h>
 #include <set>
 #include <sys/ioctl.h>
@@ -78,6 +79,21 @@ TEST(ResultRecordBytes, LayoutIsTheStoredOne) {
     EXPECT_EQ(back.Level, -2);
     EXPECT_EQ(back.ResultSeconds, 99999);
     EXPECT_EQ(fw::encodeResultRecord(back), b);
+}
+
+TEST(ResultRecordBytes, DateAndTimeReadAsEveryScreenShowsThem) {
+    const struct { double oa; const char* date; const char* time; } cases[] = {
+        {46188.5, "2026/06/15 12:00:00", "2026/06/15 12:00:00"},
+        {46188, "2026/06/15", "2026/06/15 0:00:00"},   // midnight: the day alone as a date
+        {0.375, "9:00:00", "9:00:00"},                   // day 0: the time alone
+        {0, "0:00:00", "0:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00:00", "0:00:00"},
+        {std::numeric_limits<double>::infinity(), "0:00:00", "0:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fw::RecordDateText(c.oa), QString::fromUtf8(c.date)) << c.oa;
+        EXPECT_EQ(fw::RecordTimeText(c.oa), QString::fromUtf8(c.time)) << c.oa;
+    }
 }
 
 TEST(ResultRecordBytes, SiteCodeIsCutOrPaddedToFiveBytes) {

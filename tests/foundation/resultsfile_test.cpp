@@ -47,6 +47,16 @@ protected:
         return p;
     }
     QByteArray recordBytes(int n) const { return tsupport::Installation::readBytes(path()).mid((n - 1) * 44, 44); }
+    // Record n holds the pupil and time given and every other byte as it was opened.
+    void expectRewritten(int n, const QByteArray& opened, int pupil, int seconds) const {
+        const QByteArray now = recordBytes(n);
+        const auto r = fw::decodeResultRecord(now.constData());
+        EXPECT_EQ(r.PupilNumber, pupil);
+        EXPECT_EQ(r.ResultSeconds, seconds);
+        EXPECT_EQ(now.left(16), opened.left(16));     // date and time of day
+        EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2)); // level
+        EXPECT_EQ(now.mid(24), opened.mid(24));       // the text fields
+    }
 };
 
 TEST_F(OwnedResults, DeleteClosesUpTheLaterRecordsAndLeavesNoJournal) {
@@ -131,13 +141,8 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
     fill(3);
     const QByteArray opened = recordBytes(2);
     ASSERT_EQ(fw::ResultsFile().rewrite(2, opened, 4321, 99999), Change::Done);
+    expectRewritten(2, opened, 4321, 99999);
     const QByteArray now = recordBytes(2);
-    const auto r = fw::decodeResultRecord(now.constData());
-    EXPECT_EQ(r.PupilNumber, 4321);
-    EXPECT_EQ(r.ResultSeconds, 99999);
-    EXPECT_EQ(now.left(16), opened.left(16));     // date and time of day
-    EXPECT_EQ(now.mid(18, 2), opened.mid(18, 2)); // level
-    EXPECT_EQ(now.mid(24), opened.mid(24));       // the text fields
     EXPECT_EQ(pupils(), (QList<int>{1, 4321, 3}));
 
     // Another copy deleted a record meanwhile: record 2 is no longer the one opened, and neither a
@@ -148,6 +153,18 @@ TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
     EXPECT_EQ(fw::ResultsFile().rewrite(3, now, 5, 5), Change::Changed);
     EXPECT_EQ(fw::ResultsFile().remove(2, now), Change::Changed);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), before);
+}
+
+// Text bytes no program of this suite writes (half a double-byte character, a byte CP932 lacks, a
+// NUL) stay as they are: a rewrite changes the numbers alone.
+TEST_F(OwnedResults, RewriteKeepsTextBytesItCannotRead) {
+    fill(2);
+    QByteArray all = tsupport::Installation::readBytes(path());
+    all.replace(44 + 24, 6, QByteArray("\x81\xff\x00" "ab\xa0", 6));
+    tsupport::Installation::writeBytes(path(), all);
+    const QByteArray opened = recordBytes(2);
+    ASSERT_EQ(fw::ResultsFile().rewrite(2, opened, 7, 8), Change::Done);
+    expectRewritten(2, opened, 7, 8);
 }
 
 // The copy an older version kept beside the file is removed by the next opener once the file holds
