@@ -25,7 +25,7 @@ bool claimSingleInstance(const QString& key) {
     for (QChar& c : safe)
         if (!c.isLetterOrNumber()) c = u'_';
     const QString path = QDir::tempPath() + QStringLiteral("/fracdrill-%1-%2.lock").arg(getuid()).arg(safe);
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return true;   // cannot tell: let the program run
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
