@@ -240,7 +240,7 @@ void seisekitime1::Activate() {
     // hand the focus to the first control that accepts it.
     setFocus(Qt::OtherFocusReason);
 
-    Command27->setVisible(pupilName.contains(QStringLiteral("師匠")) && st.identity.PrintEnabled == 1);
+    Command27->setVisible(MayPrintFor(pupilName) && fw::program().PrintEnabled == 1);
     Command8->setVisible(IsTeacherName(pupilName));
     graphPage->ShowPrintButtonFor(pupilName);
 
@@ -264,11 +264,12 @@ void seisekitime1::Activate() {
     Label18->setText(QStringLiteral("本日総回数＝%1回").arg(today));
 
     ProgressBar1->setMaximum(std::max(1, count));
-    st.board.RankValueKind = 2;
+    // The first view: the points ranking of every level by total points. The display kind's option is
+    // then only selected; its handler clears the board and leaves the rest to the activation.
     st.board.ViewMode = 1;
     st.board.SuppressOptionRedraw = 1;
     Option1[1]->setChecked(true);
-    if (!Option1Click(1)) return;
+    if (!showView(BoardView::PointsTotal)) return;
     if (!Option2Click(1)) return;
     Option2[1]->setChecked(true);
     Command1->setEnabled(true);
@@ -308,7 +309,7 @@ void seisekitime1::Activate() {
         Label14[i]->setText(TodayCountText(i, p));
     }
 
-    if (st.settings.CourseMode == 1 && st.course.CourseFinished == 0) {
+    if (fw::program().CourseMode == 1 && st.course.CourseFinished == 0) {
         practice::ReadStepRecord();
         for (int i = 1; i <= count; ++i) Command4[i]->setEnabled(false);
         const int l = st.course.StepLevelTable[std::clamp(st.course.CurrentStep, 0, fw::MaxCourseStep)];

@@ -180,7 +180,7 @@ void SetBestTime(int level, int pupil, std::int32_t seconds) {
 
 QString ResultsFilePath() {
     const auto& st = S();
-    if (st.settings.ContentMode != 0)
+    if (program().ContentMode != 0)
         return st.folders.DataFolder + QStringLiteral("成績累積データ") + QString::number(st.settings.ContentNo) +
                QStringLiteral(".dat");
     return st.folders.DataFolder + QStringLiteral("成績累積データ.dat");
