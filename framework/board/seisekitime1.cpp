@@ -86,20 +86,19 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
     Command17 = button(QStringLiteral("Command17"), QStringLiteral("グラフ"), 8880, 620, 1080, 420, 9.75);
     Command17->hide();
 
-    Picture3 = picture(this, QStringLiteral("Picture3"), 0xFFFFFF);
-    place(Picture3, 10080, 60, 1800, 480);
-    Label17 = new QLabel(Picture3);
-    Label17->setObjectName(QStringLiteral("Label17"));
-    Label17->setAlignment(Qt::AlignCenter);
-    place(Label17, 0, 0, 1800, 480);
-    setFont(Label17, 11, true);
-    Picture4 = picture(this, QStringLiteral("Picture4"), 0xFFFFFF);
-    place(Picture4, 10080, 600, 1800, 480);
-    Label18 = new QLabel(Picture4);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    Label18->setAlignment(Qt::AlignCenter);
-    place(Label18, 0, 0, 1800, 480);
-    setFont(Label18, 9.75, true);
+    // A white box at the top right with one centred line in it.
+    auto whiteBox = [&](const QString& name, int top, QLabel*& line, const QString& lineName, double pt) {
+        QWidget* box = picture(this, name, 0xFFFFFF);
+        place(box, 10080, top, 1800, 480);
+        line = new QLabel(box);
+        line->setObjectName(lineName);
+        line->setAlignment(Qt::AlignCenter);
+        place(line, 0, 0, 1800, 480);
+        setFont(line, pt, true);
+        return box;
+    };
+    Picture3 = whiteBox(QStringLiteral("Picture3"), 60, Label17, QStringLiteral("Label17"), 11);
+    Picture4 = whiteBox(QStringLiteral("Picture4"), 600, Label18, QStringLiteral("Label18"), 9.75);
 
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("戻る(0)"), 12000, 60, 1080, 480, 11);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("データ処理"), 12000, 600, 1080, 480, 9.75);

@@ -149,13 +149,13 @@ bool seisekitime1::Option2Click(int index) {
     if (b.SuppressOptionRedraw == 1) return true;   // the activation finishes the board itself
 
     switch (index) {
-    case 0:   // "ﾀｲﾑ表示"
+    case 0:   // "ﾀｲﾑ表示": BestTimes, Today or Period, by the result view selected
         Option1[1]->setText(QStringLiteral("BEST表示"));
         Option1[2]->setText(QStringLiteral("本日のみ"));
         Option1[3]->setEnabled(true);
         b.RankValueKind = 1;
         break;
-    case 1:   // "ﾎﾟｲﾝﾄ表示"
+    case 1:   // "ﾎﾟｲﾝﾄ表示": PointsTotal, PointsToday or PointsPeriod, by the result view selected
         Combo2->hide();
         Option1[1]->setText(QStringLiteral("合計累計"));
         Option1[2]->setText(QStringLiteral("合計本日"));
@@ -201,14 +201,14 @@ bool seisekitime1::showView(BoardView v) {
     if (v == BoardView::PointsToday) b.PointsOrder = 2;
 
     switch (v) {
-    case BoardView::BestTimes:
+    case BoardView::BestTimes:   // each level's ranking by best time, "ベスト成績"
         if (!Command6Click()) return false;
         break;
-    case BoardView::Today:
+    case BoardView::Today:   // today's runs of the class, "本日の成績"
         if (!Command5Click()) return false;
         break;
     case BoardView::Period:
-    case BoardView::PointsPeriod:
+    case BoardView::PointsPeriod:   // the runs of the period chosen in Combo2, times or points first
         if (!Command7Click()) return false;
         break;
     case BoardView::PointsTotal:
