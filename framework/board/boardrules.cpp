@@ -37,6 +37,17 @@ double ColumnLeft(double margin, double width, int level, int pos, double formWi
 }
 
 bool IsTeacherName(const QString& name) { return fw::TrimBlanks(name) == QStringLiteral("師匠"); }
+bool MayPrintFor(const QString& name) { return name.contains(QStringLiteral("師匠")); }
+
+std::optional<BoardView> ResultView(int rankValueKind, int index) {
+    const bool points = rankValueKind == 2;
+    switch (index) {
+    case 1: return points ? BoardView::PointsTotal : BoardView::BestTimes;
+    case 2: return points ? BoardView::PointsToday : BoardView::Today;
+    case 3: return points ? BoardView::PointsPeriod : BoardView::Period;
+    default: return std::nullopt;
+    }
+}
 
 QString TargetsText(int level) {
     const auto& c = fw::S().criteria;
@@ -132,7 +143,7 @@ Unlock FreeModeUnlock(std::vector<char> enabled) {
         const bool cleared = fw::LevelCleared(i, p);
         const int next = std::min(i + 1, fw::MaxLevel);
         const bool opens = (practice && !chainBroken) || cleared || teacher || finished ||
-                           st.criteria.ClearPoints[next] == 9999 || st.identity.AllLevelsOpen == 1;
+                           st.criteria.ClearPoints[next] == 9999 || fw::program().AllLevelsOpen == 1;
         if (!opens) {
             chainBroken = true;
             continue;

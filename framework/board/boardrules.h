@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace board {
@@ -18,6 +19,28 @@ int ScrollMaximum(int levelCount);
 double ColumnLeft(double margin, double width, int level, int pos, double formWidth);
 
 bool IsTeacherName(const QString& pupilName);    // "師匠" with blanks removed at both ends
+// A name in which "師匠" appears anywhere: the print buttons of the board and of its graph show for
+// it, while the teacher's panel wants the name itself (IsTeacherName).
+bool MayPrintFor(const QString& pupilName);
+
+// What the level lists show: a display kind ("ﾀｲﾑ表示", "ﾎﾟｲﾝﾄ表示", "個人ﾀｲﾑ") with one of its three
+// result views. The board keeps the kind in RankValueKind (1 time, 2 points) and the points ranking's
+// order in PointsOrder (1 total, 2 today), which the listings and the graph read.
+enum class BoardView {
+    BestTimes,      // time kind, first view: each level's ranking by best time, "ベスト成績"
+    Today,          // time kind, second view: today's results of the class, "本日の成績"
+    Period,         // time kind, third view: the period listing, times first
+    PointsTotal,    // points kind, first view: each level's ranking by total points
+    PointsToday,    // points kind, second view: each level's ranking by today's points
+    PointsPeriod,   // points kind, third view: the period listing, points first
+    OwnTimes,       // "個人ﾀｲﾑ": the signed-in pupil's own times; the result views play no part
+};
+// The result view index (Option1, 1..3) in the display kind rankValueKind (2 points, any other the
+// time kind); nullopt for another index.
+std::optional<BoardView> ResultView(int rankValueKind, int index);
+inline bool IsPointsView(BoardView v) {
+    return v == BoardView::PointsTotal || v == BoardView::PointsToday || v == BoardView::PointsPeriod;
+}
 
 // Captions of a level's column for the signed-in pupil.
 QString TargetsText(int level);                   // Label7

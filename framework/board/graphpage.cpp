@@ -1,5 +1,6 @@
 #include "framework/board/graphpage.h"
 
+#include "framework/board/boardrules.h"
 #include "framework/board/otherpupils.h"
 #include "framework/board/rankings.h"
 #include "framework/board/seisekitime1.h"
@@ -126,7 +127,7 @@ GraphPage::~GraphPage() {
 int GraphPage::levelCount() const { return fw::S().identity.LevelCount; }
 
 void GraphPage::ShowPrintButtonFor(const QString& pupilName) {
-    Command24[1]->setVisible(pupilName.contains(QStringLiteral("師匠")));
+    Command24[1]->setVisible(MayPrintFor(pupilName));
 }
 
 // One drawing at a time: a button pressed meanwhile is dropped, a list clicked meanwhile is drawn

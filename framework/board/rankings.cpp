@@ -16,12 +16,6 @@ const QString Mine = QStringLiteral("●");
 // Blanks in front, then the last n characters: a longer number loses its leading digits.
 QString rightIn(const QString& s, int blanks, int n) { return (QString(blanks, u' ') + s).right(n); }
 
-QString trimRight(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ') --n;
-    return s.left(n);
-}
-
 // Keys of any size ranked into small whole numbers that keep their order and their ties, so that the
 // shared merge sort orders them exactly as it would the keys themselves.
 std::vector<std::int32_t> ordinals(const std::vector<std::int64_t>& keys, int n) {
@@ -43,7 +37,7 @@ QString RankPlaceField(int place, RankRowStyle style) {
 }
 
 QString RankNameField(const QString& rosterName) {
-    return (trimRight(rosterName) + QString(6, QChar(0x3000))).left(5);
+    return (fw::TrimTrailingBlanks(rosterName) + QString(6, QChar(0x3000))).left(5);
 }
 
 QString RankValueField(std::int64_t value) { return rightIn(u' ' + QString::number(value), 4, 6); }

@@ -86,20 +86,19 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
     Command17 = button(QStringLiteral("Command17"), QStringLiteral("グラフ"), 8880, 620, 1080, 420, 9.75);
     Command17->hide();
 
-    Picture3 = picture(this, QStringLiteral("Picture3"), 0xFFFFFF);
-    place(Picture3, 10080, 60, 1800, 480);
-    Label17 = new QLabel(Picture3);
-    Label17->setObjectName(QStringLiteral("Label17"));
-    Label17->setAlignment(Qt::AlignCenter);
-    place(Label17, 0, 0, 1800, 480);
-    setFont(Label17, 11, true);
-    Picture4 = picture(this, QStringLiteral("Picture4"), 0xFFFFFF);
-    place(Picture4, 10080, 600, 1800, 480);
-    Label18 = new QLabel(Picture4);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    Label18->setAlignment(Qt::AlignCenter);
-    place(Label18, 0, 0, 1800, 480);
-    setFont(Label18, 9.75, true);
+    // A white box at the top right with one centred line in it.
+    auto whiteBox = [&](const QString& name, int top, QLabel*& line, const QString& lineName, double pt) {
+        QWidget* box = picture(this, name, 0xFFFFFF);
+        place(box, 10080, top, 1800, 480);
+        line = new QLabel(box);
+        line->setObjectName(lineName);
+        line->setAlignment(Qt::AlignCenter);
+        place(line, 0, 0, 1800, 480);
+        setFont(line, pt, true);
+        return box;
+    };
+    Picture3 = whiteBox(QStringLiteral("Picture3"), 60, Label17, QStringLiteral("Label17"), 11);
+    Picture4 = whiteBox(QStringLiteral("Picture4"), 600, Label18, QStringLiteral("Label18"), 9.75);
 
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("戻る(0)"), 12000, 60, 1080, 480, 11);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("データ処理"), 12000, 600, 1080, 480, 9.75);
@@ -240,7 +239,7 @@ void seisekitime1::Activate() {
     // hand the focus to the first control that accepts it.
     setFocus(Qt::OtherFocusReason);
 
-    Command27->setVisible(pupilName.contains(QStringLiteral("師匠")) && st.identity.PrintEnabled == 1);
+    Command27->setVisible(MayPrintFor(pupilName) && fw::program().PrintEnabled == 1);
     Command8->setVisible(IsTeacherName(pupilName));
     graphPage->ShowPrintButtonFor(pupilName);
 
@@ -264,11 +263,12 @@ void seisekitime1::Activate() {
     Label18->setText(QStringLiteral("本日総回数＝%1回").arg(today));
 
     ProgressBar1->setMaximum(std::max(1, count));
-    st.board.RankValueKind = 2;
+    // The first view: the points ranking of every level by total points. The display kind's option is
+    // then only selected; its handler clears the board and leaves the rest to the activation.
     st.board.ViewMode = 1;
     st.board.SuppressOptionRedraw = 1;
     Option1[1]->setChecked(true);
-    if (!Option1Click(1)) return;
+    if (!showView(BoardView::PointsTotal)) return;
     if (!Option2Click(1)) return;
     Option2[1]->setChecked(true);
     Command1->setEnabled(true);
@@ -308,7 +308,7 @@ void seisekitime1::Activate() {
         Label14[i]->setText(TodayCountText(i, p));
     }
 
-    if (st.settings.CourseMode == 1 && st.course.CourseFinished == 0) {
+    if (fw::program().CourseMode == 1 && st.course.CourseFinished == 0) {
         practice::ReadStepRecord();
         for (int i = 1; i <= count; ++i) Command4[i]->setEnabled(false);
         const int l = st.course.StepLevelTable[std::clamp(st.course.CurrentStep, 0, fw::MaxCourseStep)];

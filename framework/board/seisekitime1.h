@@ -1,6 +1,7 @@
 // The level board: one column per level with its start button, counts, targets and result list; the
 // teacher's data-processing panel; the course panel.
 #pragma once
+#include "framework/board/boardrules.h"
 #include "platform/form.h"
 
 #include <QComboBox>
@@ -93,9 +94,11 @@ public:
     void Command10Click(int k);       // the key-file lock, then an editor
     void Command9Click();             // which start buttons may be used
     void Command15Click();            // blank step file
-    // These views yield while they fill the lists: false when the board went away meanwhile.
-    [[nodiscard]] bool Option1Click(int index);     // result view
-    [[nodiscard]] bool Option2Click(int index);     // display kind
+    // The views yield while they fill the lists: false when the board went away meanwhile. The option
+    // handlers choose a view; showView draws it.
+    [[nodiscard]] bool Option1Click(int index);     // result view 1..3 of the display kind in force
+    [[nodiscard]] bool Option2Click(int index);     // display kind 0..2
+    [[nodiscard]] bool showView(BoardView v);
     void HScroll1Change();            // paging
 
     // Used by the listings: headings and empty lists before one, no highlighted row after it.

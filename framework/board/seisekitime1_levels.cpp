@@ -152,8 +152,9 @@ void seisekitime1::Command9Click() {
     auto& c = st.course;
     const int count = int(Command4.size()) - 1;
     UpdateLastLevelCleared();
+    const bool courseMode = fw::program().CourseMode == 1;
 
-    if (st.settings.CourseMode == 1 && c.CourseFinished == 0) {
+    if (courseMode && c.CourseFinished == 0) {
         practice::ReadStepRecord();
         if (c.CourseFinished == 0) {
             moveTo(Picture8, 4890, 5400);
@@ -175,11 +176,11 @@ void seisekitime1::Command9Click() {
         } else {
             Picture10->show();
         }
-    } else if (st.settings.CourseMode == 1 && c.CourseFinished == 1) {
+    } else if (courseMode && c.CourseFinished == 1) {
         Picture10->show();
     }
 
-    if (st.settings.CourseMode == 0 || c.CourseFinished == 1) {
+    if (!courseMode || c.CourseFinished == 1) {
         std::vector<char> enabled(count + 1, 0);
         for (int i = 1; i <= count; ++i) enabled[i] = Command4[i]->isEnabled() ? 1 : 0;
         const Unlock u = FreeModeUnlock(enabled);

@@ -31,7 +31,7 @@ void seisekitime1::createTeacherPanel() {
     }
     setFont(Label22, 14.25, true);
     setFont(Text2, 12);
-    if (fw::program().keyFileLock) {
+    if (fw::program().KeyFileLock) {
         place(Label22, 240, 240, 5565, 420);
         place(Text2, 240, 720, 5565, 420);
         place(Command10[0], 720, 1440, 2880, 855);
@@ -53,7 +53,7 @@ void seisekitime1::createTeacherPanel() {
 void seisekitime1::Command8Click() {
     Picture7->raise();
     Picture7->show();
-    if (!fw::program().keyFileLock) return;
+    if (!fw::program().KeyFileLock) return;
     const auto folder = ReadKeyFileFolder();
     if (!folder) plat::msgBox(LockMessage(LockOutcome::SettingsUnreadable), QStringLiteral("注意"));
     KeyFileFolder = folder.value_or(QString());
@@ -62,7 +62,7 @@ void seisekitime1::Command8Click() {
 
 void seisekitime1::Command10Click(int k) {
     const QString editor = k == 0 ? fw::screen::FrmData : fw::screen::FrmTimeData;
-    if (fw::program().keyFileLock) {
+    if (fw::program().KeyFileLock) {
         const LockOutcome o = KeyFileLock(Text2->text(), KeyFileFolder);
         if (o != LockOutcome::Open) {
             plat::msgBox(LockMessage(o), QStringLiteral("注意"));
@@ -72,7 +72,7 @@ void seisekitime1::Command10Click(int k) {
     // The editors show the board again when they are left.
     if (!plat::isRegistered(editor)) return;
     plat::showForm(editor);
-    if (!fw::program().keyFileLock) Picture7->show();
+    if (!fw::program().KeyFileLock) Picture7->show();
     plat::unloadForm(fw::screen::seisekitime1);
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -135,6 +136,8 @@ void seisekitime1::showLevelLists() {
         if (!fw::IsPracticeName(Label3[i]->text())) showResultList(List5[i]);
 }
 
+// The display kind. Its options set the result views' captions; the view then drawn is the kind's
+// view of the result view that is selected.
 bool seisekitime1::Option2Click(int index) {
     // The wait panel shows only when the view takes longer than a frame.
     const plat::FramePaint paced;
@@ -143,16 +146,16 @@ bool seisekitime1::Option2Click(int index) {
     Picture11->hide();
     coverColumns();
     if (!plat::yieldFor(this)) return false;
-    if (b.SuppressOptionRedraw == 1) return true;
+    if (b.SuppressOptionRedraw == 1) return true;   // the activation finishes the board itself
 
-    if (index == 0) {
+    switch (index) {
+    case 0:   // "ﾀｲﾑ表示": BestTimes, Today or Period, by the result view selected
         Option1[1]->setText(QStringLiteral("BEST表示"));
         Option1[2]->setText(QStringLiteral("本日のみ"));
         Option1[3]->setEnabled(true);
         b.RankValueKind = 1;
-        for (int i = 1; i <= 3; ++i)
-            if (Option1[i]->isChecked()) return Option1Click(i);
-    } else if (index == 1) {
+        break;
+    case 1:   // "ﾎﾟｲﾝﾄ表示": PointsTotal, PointsToday or PointsPeriod, by the result view selected
         Combo2->hide();
         Option1[1]->setText(QStringLiteral("合計累計"));
         Option1[2]->setText(QStringLiteral("合計本日"));
@@ -160,24 +163,30 @@ bool seisekitime1::Option2Click(int index) {
         Option1[3]->setEnabled(true);
         b.RankValueKind = 2;
         if (!plat::yieldFor(this)) return false;
-        if (Option1[1]->isChecked()) {
-            b.PointsOrder = 1;
-            return Option1Click(1);
-        } else if (Option1[3]->isChecked()) {
-            return Option1Click(3);
-        } else if (Option1[2]->isChecked()) {
-            b.PointsOrder = 2;
-            return Option1Click(2);
-        }
-    } else if (index == 2) {
-        Command17->show();
-        Combo2->hide();
-        return Command16Click();
+        break;
+    case 2:   // "個人ﾀｲﾑ"
+        return showView(BoardView::OwnTimes);
+    default: return true;
     }
+    for (int i = 1; i <= 3; ++i)
+        if (Option1[i]->isChecked()) return showView(*ResultView(b.RankValueKind, i));
     return true;
 }
 
+// The result view, in the display kind in force.
 bool seisekitime1::Option1Click(int index) {
+    const std::optional<BoardView> v = ResultView(fw::S().board.RankValueKind, index);
+    return v ? showView(*v) : true;
+}
+
+// Draws a view into the level lists. Meanwhile the board is covered: no run can be started, nor the
+// board left, nor another view chosen.
+bool seisekitime1::showView(BoardView v) {
+    if (v == BoardView::OwnTimes) {
+        Command17->show();
+        Combo2->hide();
+        return Command16Click();   // uncovers the board itself
+    }
     const plat::FramePaint paced;
     auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
@@ -185,33 +194,40 @@ bool seisekitime1::Option1Click(int index) {
     Combo2->hide();
     Picture1->setEnabled(false);
     if (!plat::yieldFor(this)) return false;
-    if (b.RankValueKind == 0) b.RankValueKind = 1;
+    // The kind, and the points ranking's order, for the listings and the rankings drawn below.
+    b.RankValueKind = IsPointsView(v) ? 2 : 1;
+    if (IsPointsView(v) && b.PointsOrder == 0) b.PointsOrder = 1;
+    if (v == BoardView::PointsTotal) b.PointsOrder = 1;
+    if (v == BoardView::PointsToday) b.PointsOrder = 2;
 
-    if (b.RankValueKind == 1) {
-        const bool here = index == 1   ? Command6Click()
-                          : index == 2 ? Command5Click()
-                          : index == 3 ? Command7Click()
-                                       : true;
-        if (!here) return false;
-    } else {
-        if (b.PointsOrder == 0) b.PointsOrder = 1;
-        if (index == 1 || index == 2) {
-            b.PointsOrder = index;
-            Label5->setText(index == 1 ? QStringLiteral("獲得ポイント（今まで順位）")
-                                       : QStringLiteral("獲得ポイント（今日の順位）"));
-            if (index == 1) ProgressBar1->setValue(0);
-            ProgressBar2->setValue(0);
-            ProgressBar2->setMaximum(std::max(1, count));
-            for (int i = 1; i <= count; ++i) {
-                if (index == 1) ProgressBar1->setValue(i);
-                ProgressBar2->setValue(i);
-                if (!Command3Click(i)) return false;
-            }
-        } else if (index == 3) {
-            if (!Command7Click()) return false;
+    switch (v) {
+    case BoardView::BestTimes:   // each level's ranking by best time, "ベスト成績"
+        if (!Command6Click()) return false;
+        break;
+    case BoardView::Today:   // today's runs of the class, "本日の成績"
+        if (!Command5Click()) return false;
+        break;
+    case BoardView::Period:
+    case BoardView::PointsPeriod:   // the runs of the period chosen in Combo2, times or points first
+        if (!Command7Click()) return false;
+        break;
+    case BoardView::PointsTotal:
+    case BoardView::PointsToday: {
+        const bool total = v == BoardView::PointsTotal;
+        Label5->setText(total ? QStringLiteral("獲得ポイント（今まで順位）") : QStringLiteral("獲得ポイント（今日の順位）"));
+        if (total) ProgressBar1->setValue(0);
+        ProgressBar2->setValue(0);
+        ProgressBar2->setMaximum(std::max(1, count));
+        for (int i = 1; i <= count; ++i) {
+            if (total) ProgressBar1->setValue(i);
+            ProgressBar2->setValue(i);
+            if (!Command3Click(i)) return false;   // the level's ranking by points
         }
-        Picture1->setEnabled(true);
+        break;
     }
+    case BoardView::OwnTimes: break;
+    }
+    if (IsPointsView(v)) Picture1->setEnabled(true);
     Command1->setEnabled(true);
     Command9Click();
     showLevelLists();

@@ -7,12 +7,22 @@
 
 namespace fw {
 
-QString TrimBlanks(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ') ++a;
-    while (b > a && s[b - 1] == u' ') --b;
-    return s.mid(a, b - a);
+namespace {
+// Where s ends once the blanks after position from are dropped.
+qsizetype endBeforeBlanks(const QString& s, qsizetype from) {
+    qsizetype b = s.size();
+    while (b > from && s[b - 1] == u' ') --b;
+    return b;
 }
+}  // namespace
+
+QString TrimBlanks(const QString& s) {
+    qsizetype a = 0;
+    while (a < s.size() && s[a] == u' ') ++a;
+    return s.mid(a, endBeforeBlanks(s, a) - a);
+}
+
+QString TrimTrailingBlanks(const QString& s) { return s.left(endBeforeBlanks(s, 0)); }
 
 int SchoolYearFor(const QDate& today, int startMonth) {
     return today.month() < startMonth ? today.year() - 1 : today.year();

@@ -24,6 +24,8 @@ int GreatestCommonDivisor(int a, int b);
 // Blanks (U+0020 only) removed at both ends; full-width blanks stay. Roster names keep their padding
 // blanks; every reader trims them like this before showing or comparing a name.
 QString TrimBlanks(const QString& s);
+// The same at the end only: the rankings' name field keeps a name's leading blanks.
+QString TrimTrailingBlanks(const QString& s);
 
 // Whole minutes from a sign-in to now, both read as whole seconds since midnight (the fraction
 // dropped, as plat::secondsSinceMidnight reads them). A difference a little below zero is a clock set

@@ -155,11 +155,7 @@ void LoadStartupData() {
     f.DataFolder = f.DevFolderMode == 1 ? f.AppFolder : commonNative + f.ProgramFolderName + u'/';
     f.SoundFolder = commonNative + QStringLiteral("音フォルダ/");
 
-    // The board reads these switches from the state.
     const ProgramSwitches& sw = program();
-    st.identity.AllLevelsOpen = sw.AllLevelsOpen;
-    st.identity.PrintEnabled = sw.PrintEnabled;
-    set.CourseMode = sw.CourseMode;
     if (program().SetProgramIdentity) program().SetProgramIdentity();
 
     if (sw.ContentMode == 0) ReadCriteriaFile(CriteriaFilePath());

@@ -70,8 +70,6 @@ struct SettingsState {
     std::uint32_t BoardColour = 0xC0FFC0;
     int ErrorRetryMode = 0;
     int ContentNo = 0;          // the chosen content unit, 0 before a choice
-    // The program's switch of that name, as the start-up copies it for the board.
-    int CourseMode = 0;
 };
 
 struct IdentityState {
@@ -80,9 +78,6 @@ struct IdentityState {
     int LastLevel = 0;
     LevelArray<QString> LevelNames;
     LevelArray<int> LevelKind{};
-    // The program's switches of that name, as the start-up copies them for the board.
-    int AllLevelsOpen = 0;
-    int PrintEnabled = 0;
     // Worksheet printing: records kept by the last table build, and per column a fixed font size.
     std::int32_t PrintSourceRows = 0;
     std::array<int, 11> PrintColFixedFlag{};
@@ -277,10 +272,10 @@ struct ProgramSwitches {
     int PrintEnabled = 0;                // 1: worksheet printing on the sign-in screen and the teacher's board
     int ContentMode = 0;                 // content kind 1..4 in place of the built-in drill; 0: the drill
     int CourseMode = 0;                  // 1: pupils follow the course of steps
-    bool keyFileLock = true;             // teacher panel behind the key file; rewrites common settings
+    bool KeyFileLock = true;             // teacher panel behind the key file; rewrites common settings
     bool singleInstance = true;          // one running copy only
-    bool rewordedCriteriaHelp = false;   // the criteria editor's other help texts
-    bool videoForm = false;              // the explanation video
+    bool RewordedCriteriaHelp = false;   // the criteria editor's other help texts
+    bool VideoForm = false;              // the explanation video
 };
 
 // The program running: its name, version, identity routines and switches, set by programs/.

@@ -321,7 +321,7 @@ void FrmTimeData::PlaceCellEditor() {
         Gridinputtext->setFocus();
         Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));
     }
-    Label3->setText(ColumnHelp(col_, fw::program().rewordedCriteriaHelp));
+    Label3->setText(ColumnHelp(col_, fw::program().RewordedCriteriaHelp));
 }
 
 void FrmTimeData::MSFlexGrid1_Click(int r, int c) {

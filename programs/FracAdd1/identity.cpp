@@ -11,10 +11,10 @@ constexpr fw::ProgramSwitches Switches{
     .PrintEnabled = 0,
     .ContentMode = 0,
     .CourseMode = 0,
-    .keyFileLock = true,
+    .KeyFileLock = true,
     .singleInstance = true,
-    .rewordedCriteriaHelp = false,
-    .videoForm = false,
+    .RewordedCriteriaHelp = false,
+    .VideoForm = false,
 };
 
 void SetProgramIdentity() {

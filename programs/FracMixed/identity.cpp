@@ -12,10 +12,10 @@ constexpr fw::ProgramSwitches Switches{
     .PrintEnabled = 0,
     .ContentMode = 0,
     .CourseMode = 0,
-    .keyFileLock = false,
+    .KeyFileLock = false,
     .singleInstance = false,
-    .rewordedCriteriaHelp = true,
-    .videoForm = false,
+    .RewordedCriteriaHelp = true,
+    .VideoForm = false,
 };
 
 void SetProgramIdentity() {

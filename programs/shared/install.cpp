@@ -29,7 +29,7 @@ void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)()) 
     practice::registerResultForms();
     board::registerBoardForms();
     teacher::registerTeacherForms();
-    if (variant.videoForm) teacher::registerVideoForm();
+    if (variant.VideoForm) teacher::registerVideoForm();
     registerDrill();
 }
 

@@ -12,10 +12,10 @@ constexpr fw::ProgramSwitches Switches{
     .PrintEnabled = 0,
     .ContentMode = 0,
     .CourseMode = 0,
-    .keyFileLock = true,
+    .KeyFileLock = true,
     .singleInstance = true,
-    .rewordedCriteriaHelp = false,
-    .videoForm = true,
+    .RewordedCriteriaHelp = false,
+    .VideoForm = true,
 };
 
 void SetProgramIdentity() {

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         st.identity.LevelCount = 3;
         st.identity.LastLevel = 3;
-        st.identity.AllLevelsOpen = 1;
+        fw::program().AllLevelsOpen = 1;
         for (int i = 1; i <= 3; ++i) {
             st.identity.LevelNames[i] = QStringLiteral("レベル%1").arg(i);
             st.criteria.ClearRuns[i] = 3;
@@ -101,7 +101,7 @@ TEST_F(Unlocking, PracticeLevelAlwaysEnabledNeverBlocked) {
 }
 
 TEST_F(Unlocking, ChainWhenLevelsAreNotAllOpen) {
-    st.identity.AllLevelsOpen = 0;
+    fw::program().AllLevelsOpen = 0;
     EXPECT_EQ(run().enabled, on({1}));
 
     // A practice level is enabled, but level 1 did not open it, so it opens nothing.

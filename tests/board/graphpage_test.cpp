@@ -78,7 +78,7 @@ protected:
         id.ProgramTitle = QStringLiteral("約分");
         id.LevelCount = levels;
         id.LastLevel = levels;
-        id.AllLevelsOpen = 1;
+        fw::program().AllLevelsOpen = 1;
         for (int i = 1; i <= levels; ++i) {
             id.LevelNames[i] = QStringLiteral("レベル%1").arg(i);
             id.LevelKind[i] = 1;

@@ -83,7 +83,7 @@ protected:
         auto& id = st.identity;
         id.LevelCount = levels;
         id.LastLevel = levels;
-        id.AllLevelsOpen = 1;
+        fw::program().AllLevelsOpen = 1;
         for (int i = 1; i <= levels; ++i) {
             id.LevelNames[i] = i == 3 ? QStringLiteral("練習") : QStringLiteral("レベル%1").arg(i);
             id.LevelKind[i] = 1;

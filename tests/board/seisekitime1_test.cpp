@@ -323,7 +323,7 @@ TEST_F(Board, KeyFileLockGuardsTheEditors) {
 TEST_F(Board, CourseStepChoosesTheOnlyLevel) {
     install(7);
     auto& c = st.course;
-    st.settings.CourseMode = 1;
+    fw::program().CourseMode = 1;
     c.CourseLength = 3;
     c.CourseMaxLaps = 1;
     c.StepLevelTable[1] = 5;

@@ -66,9 +66,9 @@ TEST_F(Identity, EachProgramSetsItsTitleLevelsAndVariant) {
         const auto& v = fw::program();
         EXPECT_EQ(v.name, QString::fromUtf8(p.name));
         EXPECT_EQ(v.version, QString::fromUtf8(p.version));
-        EXPECT_EQ(v.keyFileLock, p.lockAndSingleInstance) << p.name;
+        EXPECT_EQ(v.KeyFileLock, p.lockAndSingleInstance) << p.name;
         EXPECT_EQ(v.singleInstance, p.lockAndSingleInstance) << p.name;
-        EXPECT_EQ(v.rewordedCriteriaHelp, !p.lockAndSingleInstance) << p.name;
+        EXPECT_EQ(v.RewordedCriteriaHelp, !p.lockAndSingleInstance) << p.name;
         EXPECT_EQ(v.SetProgramIdentity, p.SetProgramIdentity);
         EXPECT_EQ(v.SetupLevelsAndShowBoard, p.SetupLevelsAndShowBoard);
         for (const char* form : {"Firstfrm", "BASEFRM", "frmver"}) EXPECT_TRUE(plat::isRegistered(QString::fromLatin1(form)));

@@ -120,15 +120,17 @@ TEST(Helpers, MergeSortOrdersLongRankings) {
 }
 
 TEST(Helpers, TrimBlanksTakesHalfWidthBlanksOnly) {
-    const struct { const char* in; const char* out; } cases[] = {
-        {"  山田 太郎          ", "山田 太郎"},   // inner blank kept
-        {"　佐藤　", "　佐藤　"},                // full-width blanks stay
-        {" \t鈴木\t ", "\t鈴木\t"},
-        {"     ", ""},
-        {"", ""},
+    const struct { const char* in; const char* out; const char* trailingOut; } cases[] = {
+        {"  山田 太郎          ", "山田 太郎", "  山田 太郎"},   // inner blank kept
+        {"　佐藤　", "　佐藤　", "　佐藤　"},                    // full-width blanks stay
+        {" \t鈴木\t ", "\t鈴木\t", " \t鈴木\t"},
+        {"     ", "", ""},
+        {"", "", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(fw::TrimBlanks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(fw::TrimTrailingBlanks(QString::fromUtf8(c.in)), QString::fromUtf8(c.trailingOut)) << c.in;
+    }
 }
 
 }  // namespace

@@ -223,7 +223,6 @@ protected:
         Result::SetUp();
         auto& st = fw::S();
         fw::program().CourseMode = 1;
-        st.settings.CourseMode = 1;   // as the start-up copies it for the board
         auto& c = st.course;
         c.CourseLength = 3;
         c.CourseMaxLaps = 2;

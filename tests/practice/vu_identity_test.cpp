@@ -23,9 +23,9 @@ TEST(VuIdentity, ThreeTimedLevelsFromTheSharedNameTable) {
     const auto& v = fw::program();
     EXPECT_EQ(v.name, QStringLiteral("vu"));
     EXPECT_EQ(v.version, QStringLiteral("1.0.14"));
-    EXPECT_TRUE(v.keyFileLock);
+    EXPECT_TRUE(v.KeyFileLock);
     EXPECT_TRUE(v.singleInstance);
-    EXPECT_FALSE(v.rewordedCriteriaHelp);
+    EXPECT_FALSE(v.RewordedCriteriaHelp);
     EXPECT_TRUE(plat::isRegistered(QStringLiteral("FrmVideo")));   // the one program with videos
     plat::registerForm(QStringLiteral("seisekitime1"), [] { return new StubBoard; });
 

@@ -47,7 +47,7 @@ TEST(Registration, EachProgramRegistersEveryScreenItCanShowUnderItsOwnName) {
         inst.writeStandardSetup();
         plat::forgetRegistrations();
         c.install();
-        EXPECT_EQ(fw::program().videoForm, c.video) << c.name;
+        EXPECT_EQ(fw::program().VideoForm, c.video) << c.name;
         EXPECT_EQ(plat::registeredFormNames(), screensOf(c.video)) << c.name;
 
         // Each one loads, and names itself as it is registered, so that it can unload itself.
