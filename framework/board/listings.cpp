@@ -301,10 +301,16 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
     if (opened) opened(out.recordCount);
     RowBuilder rows(f);
     const char* p = buf.bytes.constData();
+    // One record's numbers at a time, in the same record: a fresh one would make its text fields anew.
+    fw::ResultRecord r;
     for (std::int64_t no = out.firstRead; out.firstRead > 0 && no <= out.lastRead; ++no, p += fw::ResultRecordSize) {
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && ((no - out.firstRead) % 256 == 0 || no == out.lastRead)) progress(no);
-        const fw::ResultRecord r = fw::decodeResultNumbers(p);
+        r.RunDate = fw::resultRunDate(p);
+        r.RunTimeOfDay = fw::resultTimeOfDay(p);
+        r.PupilNumber = fw::resultPupil(p);
+        r.Level = fw::resultLevel(p);
+        r.ResultSeconds = fw::resultSeconds(p);
         ListingOrder order;
         if (auto row = rows.row(r, &order)) {
             out.rows[std::size_t(r.Level)] << std::move(*row);
