@@ -11,6 +11,7 @@
 #include "platform/screens.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -29,7 +30,7 @@ namespace {
 // size serves for all (measuring each row's text was most of the time a 20000-row listing took);
 // a row that may not fit keeps the list measuring every row, so that it gets its scroll bar rather
 // than being cut. Summed per character: the list's gothic font is fixed-pitch, without kerning.
-bool rowsFit(const QListWidget* l, const QStringList& rows) {
+bool rowsFit(const QListWidget* l, const ListRows& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
@@ -40,9 +41,9 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
         cachedFor = l->font();
         advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
     }
-    for (const QString& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         qreal w = 0;
-        for (const QChar c : row) {
+        for (const QChar c : rows.view(i)) {
             if (c.isSurrogate()) return false;
             qreal& a = advance[c.unicode()];
             if (std::isnan(a)) a = fm.horizontalAdvance(c);
@@ -70,8 +71,8 @@ const char* const StaleRows = "staleRows";
 bool stale(const QListWidget* l) { return l->property(StaleRows).toBool(); }
 
 // The texts of a result list's rows, held once for the whole list: its items read their text here
-// by their place, so that a listing hands tens of thousands of rows over by one assignment instead
-// of a text set on every item.
+// by their place, so that a listing hands tens of thousands of rows over at once instead of a text
+// set on every item.
 class RowTexts : public QObject {
 public:
     explicit RowTexts(QObject* list) : QObject(list) { setObjectName(Name); }
@@ -79,7 +80,8 @@ public:
         return static_cast<RowTexts*>(l->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
     }
     static constexpr QLatin1StringView Name{"rowTexts"};
-    QStringList rows;
+    ListRows rows;
+    QHash<qsizetype, QString> replaced;   // rows given a text by hand since the list was filled
 };
 
 // A row of a result list: its text is the list's RowTexts at its place. Rows are only added and
@@ -88,13 +90,15 @@ class ListRow : public QListWidgetItem {
 public:
     ListRow(RowTexts* texts, qsizetype at) : texts_(texts), at_(at) {}
     QVariant data(int role) const override {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && at_ < texts_->rows.size()) return texts_->rows[at_];
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && at_ < texts_->rows.size()) {
+            const auto it = texts_->replaced.constFind(at_);
+            return it != texts_->replaced.cend() ? *it : texts_->rows[at_];
+        }
         return QListWidgetItem::data(role);
     }
     void setData(int role, const QVariant& value) override {
-        // A text put in by hand is the row's from now on.
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && at_ < texts_->rows.size()) {
-            texts_->rows[at_] = value.toString();
+            texts_->replaced.insert(at_, value.toString());
             if (QListWidget* l = listWidget()) emit l->model()->dataChanged(l->indexFromItem(this), l->indexFromItem(this));
             return;
         }
@@ -114,11 +118,16 @@ RowTexts* rowTextsOf(QListWidget* l) {
 void clearRows(QListWidget* l) {
     l->setProperty(StaleRows, false);
     l->clear();
-    if (RowTexts* t = RowTexts::of(l)) t->rows.clear();
+    if (RowTexts* t = RowTexts::of(l)) {
+        t->rows = ListRows();
+        t->replaced.clear();
+    }
 }
 }  // namespace
 
-void fillResultList(QListWidget* l, const QStringList& rows) {
+void fillResultList(QListWidget* l, const QStringList& rows) { fillResultList(l, ListRows(rows)); }
+
+void fillResultList(QListWidget* l, const ListRows& rows) {
     l->setUniformItemSizes(rowsFit(l, rows));
     l->setProperty(StaleRows, false);
     RowTexts* texts = rowTextsOf(l);
@@ -128,6 +137,7 @@ void fillResultList(QListWidget* l, const QStringList& rows) {
         const QSignalBlocker quiet(l->model());
         if (l->count() > n) l->model()->removeRows(n, l->count() - n);
         texts->rows = rows;
+        texts->replaced.clear();
         for (int i = l->count(); i < n; ++i) l->insertItem(i, new ListRow(texts, i));
     }
     // The view starts afresh, as on a list emptied and filled: laid out anew, no current row, at the top.
