@@ -3,7 +3,6 @@
 #include "framework/foundation/helpers.h"
 #include "platform/text.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -49,13 +48,27 @@ QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
 namespace {
 
 // A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
-// (a fraction is rounded half to even, as the original's integer conversion did).
+// (a fraction is rounded half to even, as the original's integer conversion did): a sign or none,
+// then ASCII digits with at most one point among them.
 std::optional<int> int16Item(const QString& text) {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty()) return 0;
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!re.match(t).hasMatch()) return std::nullopt;
-    const double v = std::nearbyint(plat::Val(t));
+    qsizetype i = t.front() == u'+' || t.front() == u'-' ? 1 : 0;
+    bool digits = false, point = false;
+    std::int64_t whole = 0;   // the digits before any point, held once past the 16 bits
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            if (!point && whole < 100000) whole = whole * 10 + (c.unicode() - u'0');
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    const double v = point ? std::nearbyint(plat::Val(t.toString())) : double(t.front() == u'-' ? -whole : whole);
     if (v < -32768 || v > 32767) return std::nullopt;
     return int(v);
 }
@@ -71,14 +84,14 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
     const auto bytes = plat::readFileBytes(storedPath);
     if (!bytes) return std::nullopt;
     if (leftOut) leftOut->clear();
-    // Line ends never occur inside a double-byte character, so the bytes split safely before decoding.
-    QByteArray text = *bytes;
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
+    // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
+    QString text = plat::fromCp932(*bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
     std::vector<fw::RosterEntry> out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r(lines[i]);
+        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
         if (r.atEnd()) continue;
         QString items[8];
         for (auto& it : items) it = r.nextText();
