@@ -4,14 +4,20 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace practice {
 
 std::optional<QString> GradeLabel(int g) {
-    static const char* labels[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
+    static const std::array<QString, 11> labels = [] {
+        const char* texts[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
+        std::array<QString, 11> out;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = QString::fromUtf8(texts[i]);
+        return out;
+    }();
     if (g < 0 || g > 10) return std::nullopt;
-    return QString::fromUtf8(labels[g]);
+    return labels[std::size_t(g)];
 }
 
 QString ShortGradeLabel(int g) {
@@ -75,7 +81,16 @@ std::optional<int> int16Item(const QString& text) {
 
 // Right(blanks & n, width): a longer number loses its leading digits.
 QString rightAligned(std::int64_t n, int blanks, int width) {
-    return (QString(blanks, u' ') + QString::number(n)).right(width);
+    char16_t text[48];
+    int end = int(std::size(text)), at = end;
+    const bool negative = n < 0;
+    // Digits from the right, of the magnitude; the sign in front of them.
+    std::uint64_t m = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
+    do text[--at] = char16_t(u'0' + m % 10); while ((m /= 10) > 0);
+    if (negative) text[--at] = u'-';
+    for (int i = 0; i < blanks && at > 0; ++i) text[--at] = u' ';
+    const int from = std::max(at, end - width);
+    return QString(reinterpret_cast<const QChar*>(text + from), end - from);
 }
 
 }  // namespace
@@ -164,10 +179,21 @@ std::optional<QString> NameListRow(int option, int g, const QString& name, const
     case 3: a = TotalPointsText(f.totalPoints); b = TotalRunsText(f.totalRuns); width = g <= 0 ? 11 : 9; break;
     default: return std::nullopt;
     }
-    const QString part = ShortGradeLabel(g) + u' ' + fw::TrimBlanks(name);
+    // Built in one text: the list is made of a thousand of them at every rebuild.
+    QString row;
+    row.reserve(width + a.size() + b.size() + 8);
+    row += ShortGradeLabel(g);
+    row += u' ';
+    QStringView trimmed(name);
+    while (!trimmed.isEmpty() && trimmed.front() == u' ') trimmed = trimmed.mid(1);
+    while (!trimmed.isEmpty() && trimmed.back() == u' ') trimmed.chop(1);
+    row += trimmed;
     // A name too long for the column gets no padding; the row is still listed.
-    const QString pad(std::max<qsizetype>(0, width - part.size()), QChar(0x3000));
-    return part + pad + a + u'/' + b;
+    if (row.size() < width) row.append(QString(width - row.size(), QChar(0x3000)));
+    row += a;
+    row += u'/';
+    row += b;
+    return row;
 }
 
 NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
@@ -198,14 +224,22 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
         const auto row = NameListRow(option, g, e.PupilName, FiguresOf(n));
         if (!row) continue;
         // Four digits in front so that the work list orders by birth year.
-        const QString year = QStringLiteral("%1").arg(std::clamp(e.BirthYear, 0, 9999), 4, 10, QChar(u'0'));
-        out.work << year + *row + u'*' + QString::number(n);
+        const int year = std::clamp(e.BirthYear, 0, 9999);
+        QString w;
+        w.reserve(row->size() + 12);
+        for (int d = 1000; d > 0; d /= 10) w += QChar(u'0' + year / d % 10);
+        w += *row;
+        w += u'*';
+        w += QString::number(n);
+        out.work << std::move(w);
     }
     ro.PupilCount = k;
     std::sort(out.work.begin(), out.work.end());
     for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
         const QString& w = out.work[i];
-        const int g = fw::SchoolGrade(schoolYear, int(plat::Val(w.left(4))));
+        int year = 0;
+        for (int d = 0; d < 4; ++d) year = year * 10 + (w[d].unicode() - u'0');
+        const int g = fw::SchoolGrade(schoolYear, year);
         if (!NameListFilterKeeps(g, filterText)) continue;
         // The number never holds a "*", so the last one ends the row whatever the name holds.
         const qsizetype star = w.lastIndexOf(u'*');

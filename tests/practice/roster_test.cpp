@@ -63,6 +63,10 @@ TEST(NameListRow, FiguresRightAlignedAndZeroAsBlanks) {
     EXPECT_EQ(practice::TotalRunsText(12), QStringLiteral("   12回"));
     EXPECT_EQ(practice::TotalPointsText(0), QStringLiteral("       "));
     EXPECT_EQ(practice::TotalPointsText(1234), QStringLiteral("   1234"));
+    // Points taken away: the sign is a character of the number, cut as its digits are.
+    EXPECT_EQ(practice::TotalPointsText(-5), QStringLiteral("     -5"));
+    EXPECT_EQ(practice::TodayPointsText(-1234), QStringLiteral("1234"));
+    EXPECT_EQ(practice::TotalPointsText(123456789), QStringLiteral("3456789"));
 }
 
 TEST(NameListRow, OptionsAndNamePadding) {
