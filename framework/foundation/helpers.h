@@ -24,6 +24,10 @@ int GreatestCommonDivisor(int a, int b);
 // Blanks (U+0020 only) removed at both ends; full-width blanks stay. Roster names keep their padding
 // blanks; every reader trims them like this before showing or comparing a name.
 QString TrimBlanks(const QString& s);
+// Right(blanks & n, width), appended: blanks in front of the number, then its last `width`
+// characters, so that a longer number loses its leading digits (and its sign first of all).
+void AppendRightAligned(QString& out, std::int64_t n, int blanks, int width);
+QString RightAligned(std::int64_t n, int blanks, int width);
 
 // Whole minutes from a sign-in to now, both read as whole seconds since midnight (the fraction
 // dropped, as plat::secondsSinceMidnight reads them). A difference a little below zero is a clock set

@@ -79,20 +79,6 @@ std::optional<int> int16Item(const QString& text) {
     return int(v);
 }
 
-// Right(blanks & n, width): a longer number loses its leading digits.
-QString rightAligned(std::int64_t n, int blanks, int width) {
-    char16_t text[48];
-    int end = int(std::size(text)), at = end;
-    const bool negative = n < 0;
-    // Digits from the right, of the magnitude; the sign in front of them.
-    std::uint64_t m = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
-    do text[--at] = char16_t(u'0' + m % 10); while ((m /= 10) > 0);
-    if (negative) text[--at] = u'-';
-    for (int i = 0; i < blanks && at > 0; ++i) text[--at] = u' ';
-    const int from = std::max(at, end - width);
-    return QString(reinterpret_cast<const QChar*>(text + from), end - from);
-}
-
 }  // namespace
 
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
@@ -157,16 +143,16 @@ PupilFigures FiguresOf(int p) {
 }
 
 QString TodayRunsText(std::int64_t n) {
-    return n == 0 ? QString(5, u' ') : rightAligned(n, 2, 3) + QStringLiteral("回");
+    return n == 0 ? QString(5, u' ') : fw::RightAligned(n, 2, 3) + QStringLiteral("回");
 }
 QString TodayPointsText(std::int64_t n) {
-    return n == 0 ? QStringLiteral("  　") : rightAligned(n, 3, 4);
+    return n == 0 ? QStringLiteral("  　") : fw::RightAligned(n, 3, 4);
 }
 QString TotalRunsText(std::int64_t n) {
-    return n == 0 ? QStringLiteral("     　") : rightAligned(n, 6, 5) + QStringLiteral("回");
+    return n == 0 ? QStringLiteral("     　") : fw::RightAligned(n, 6, 5) + QStringLiteral("回");
 }
 QString TotalPointsText(std::int64_t n) {
-    return n == 0 ? QString(7, u' ') : rightAligned(n, 6, 7);
+    return n == 0 ? QString(7, u' ') : fw::RightAligned(n, 6, 7);
 }
 
 std::optional<QString> NameListRow(int option, int g, const QString& name, const PupilFigures& f) {
