@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <tuple>
 
 namespace board {
 namespace {
@@ -345,8 +346,10 @@ ListRows ShownRows(ListingScan& scan, int level) {
     };
     std::vector<Placed> placed(std::size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) placed[std::size_t(i)] = {order[std::size_t(i)], i};
+    // One pass over the figures and then the place in the file, which is never the same for two rows.
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.order != b.order ? a.order < b.order : a.row < b.row;
+        return std::tie(a.order.first, a.order.second, a.order.third, a.order.fourth, a.row) <
+               std::tie(b.order.first, b.order.second, b.order.third, b.order.fourth, b.row);
     });
     std::vector<qsizetype> shown(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) shown[i] = placed[i].row;
