@@ -64,7 +64,7 @@ struct Installation {
         plat::setSound(&sound);
         plat::setMessageBoxes(&boxes);
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         fw::LoadStartupData();
     }
 

@@ -14,13 +14,34 @@
 namespace plat {
 namespace {
 
+// A conversion descriptor opened once for each thread and direction: opening one costs far more
+// than converting a line.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Back in the initial state, as freshly opened.
+    iconv_t fresh() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
 // One conversion through iconv; an unconvertible character becomes the replacement ('?' encoding,
 // U+FFFD decoding) rather than cutting the text short. skipOf tells how many source bytes the
 // character that failed takes. nullopt when iconv does not know the pair.
-std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in,
-                                  size_t (*skipOf)(unsigned char), const QByteArray& replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+std::optional<QByteArray> convert(Converter& converter, const QByteArray& in, size_t (*skipOf)(unsigned char),
+                                  const QByteArray& replacement) {
+    if (!converter.valid()) return std::nullopt;
+    iconv_t cd = converter.fresh();
     QByteArray out;
     out.reserve(in.size() * 2 + 8);
     char* src = const_cast<char*>(in.constData());
@@ -40,7 +61,6 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
             out.append(replacement);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -49,14 +69,16 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
 QByteArray toCp932(const QString& s) {
     // UTF-8 input: skip a whole character on failure.
     auto utf8Length = [](unsigned char c) -> size_t { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; };
-    if (auto out = convert("CP932", "UTF-8", s.toUtf8(), utf8Length, QByteArray("?"))) return *out;
+    thread_local Converter converter("CP932", "UTF-8");
+    if (auto out = convert(converter, s.toUtf8(), utf8Length, QByteArray("?"))) return *out;
     return s.toLatin1();
 }
 
 QString fromCp932(const QByteArray& b) {
     if (b.isEmpty()) return QString();
     auto oneByte = [](unsigned char) -> size_t { return 1; };
-    return QString::fromUtf8(convert("UTF-8", "CP932", b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
+    thread_local Converter converter("UTF-8", "CP932");
+    return QString::fromUtf8(convert(converter, b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
 }
 
 double Val(const QString& s) {
@@ -137,6 +159,12 @@ std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
 }
 
 ItemReader::ItemReader(const QByteArray& cp932bytes) : data_(fromCp932(cp932bytes)) {}
+
+ItemReader ItemReader::ofText(const QString& decoded) {
+    ItemReader r;
+    r.data_ = decoded;
+    return r;
+}
 
 bool ItemReader::open(const QString& path) {
     auto bytes = readFileBytes(path);

@@ -29,6 +29,7 @@ class ItemReader {
 public:
     ItemReader() = default;
     explicit ItemReader(const QByteArray& cp932bytes);
+    static ItemReader ofText(const QString& decoded);   // text already decoded
     // Opens a file (path as stored in the installation, see paths.h). False when it is missing.
     bool open(const QString& path);
     bool atEnd() const;              // no item left (only blanks and line ends remain)

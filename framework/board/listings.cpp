@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <tuple>
 
 namespace board {
 namespace {
@@ -60,37 +61,43 @@ public:
 
     // The row and, when asked, where it stands; the order names the pupil by number (see rankPupils).
     std::optional<QString> row(const fw::ResultRecord& r, ListingOrder* order = nullptr) {
+        QString out;
+        out.reserve(32);
+        if (!appendRow(r, out, order)) return std::nullopt;
+        return out;
+    }
+
+    // The same, the row appended to out; false, and out as it was, when the listing leaves it out.
+    bool appendRow(const fw::ResultRecord& r, QString& out, ListingOrder* order = nullptr) {
         const int level = r.Level;
         const int pupil = r.PupilNumber;
-        if (level < 1 || level > f_.levelCount || level > fw::MaxLevel) return std::nullopt;
+        if (level < 1 || level > f_.levelCount || level > fw::MaxLevel) return false;
         // Numbers the system never writes: such a record belongs to no pupil of the roster.
-        if (pupil < 0 || pupil > fw::MaxPupil) return std::nullopt;
+        if (pupil < 0 || pupil > fw::MaxPupil) return false;
         switch (f_.kind) {
         case Listing::Today:
-            if (pupil == 0 || !(std::floor(r.RunDate) == f_.today)) return std::nullopt;
+            if (pupil == 0 || !(std::floor(r.RunDate) == f_.today)) return false;
             break;
         case Listing::Period:
-            if (pupil == 0 || !(r.RunDate > f_.now - f_.dayWindow)) return std::nullopt;
+            if (pupil == 0 || !(r.RunDate > f_.now - f_.dayWindow)) return false;
             break;
         case Listing::Own:
-            if (pupil != f_.currentPupil || !(r.RunDate > f_.now - f_.dayWindow)) return std::nullopt;
+            if (pupil != f_.currentPupil || !(r.RunDate > f_.now - f_.dayWindow)) return false;
             break;
         }
         const Pupil& who = pupilOf(pupil);
-        if (!who.listed) return std::nullopt;
+        if (!who.listed) return false;
 
         const std::int32_t t = r.ResultSeconds;
         const bool failed = t >= FailedRun;
         const QTime time = timeOf(r.RunTimeOfDay);
-        QString out;
-        out.reserve(32);
         if (f_.kind == Listing::Own) {
             const Day& day = dayOf(r.RunDate);
             // A failure's cross stands before any time in its text.
             if (order) *order = {day.number, time.msecsSinceStartOfDay() / 1000, failed ? -Last : t, 0};
             out += day.text;
             out += u' ';
-            out += QString::number(time.hour());
+            appendNumber(out, time.hour());
             out += u':';
             twoDigits(out, time.minute());
             out += u':';
@@ -98,23 +105,28 @@ public:
             // A failed run has no time to show: a cross stands in the time's place.
             if (failed) out += QStringLiteral("    ×");
             else out += timeField(t);
-            return out;
+            return true;
         }
-        QString when;
+        // The day or the time of day, as this listing shows it.
         std::int64_t whenOrder = 0;
-        if (f_.kind == Listing::Today) {
-            twoDigits(when, time.hour());
-            when += u':';
-            twoDigits(when, time.minute());
-            whenOrder = time.hour() * 60 + time.minute();
-        } else {
-            const Day& day = dayOf(r.RunDate);
-            when = day.text;
-            whenOrder = day.number;
-        }
+        const Day* day = nullptr;
+        if (f_.kind == Listing::Today) whenOrder = time.hour() * 60 + time.minute();
+        else whenOrder = (day = &dayOf(r.RunDate))->number;
+        const auto appendWhen = [&] {
+            if (day) {
+                out += day->text;
+                return;
+            }
+            twoDigits(out, time.hour());
+            out += u':';
+            twoDigits(out, time.minute());
+        };
         if (failed) {
             if (order) *order = {Last, whenOrder, pupil, 0};
-            return ListFailureMark() + when + who.text;
+            out += failureMark_;
+            appendWhen();
+            out += who.text;
+            return true;
         }
         const std::int32_t points = ListedPoints(fw::S().criteria.PassTime[std::size_t(level)], t);
         const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
@@ -122,18 +134,18 @@ public:
         if (pointsFirst) {
             out += pointsField(points);
             out += u' ';
-            out += when;
+            appendWhen();
             out += who.text;
             appendNumber(out, t);
             out += u'秒';
         } else {
             out += timeField(t);
             out += u' ';
-            out += when;
+            appendWhen();
             out += who.text;
             appendNumber(out, points);
         }
-        return out;
+        return true;
     }
 
 private:
@@ -224,6 +236,7 @@ private:
     QHash<std::int64_t, Day> dates_;
     std::vector<QString> timeFields_ = std::vector<QString>(Cached), pointsFields_ = std::vector<QString>(Cached);
     QString other_;
+    const QString failureMark_ = ListFailureMark();
 };
 
 }  // namespace
@@ -274,7 +287,7 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
                         const std::function<void(std::int64_t)>& opened,
                         const std::function<void(std::int64_t)>& progress) {
     ListingScan out;
-    out.rows.assign(std::size_t(std::max(0, f.levelCount)) + 1, QStringList());
+    out.rows.assign(std::size_t(std::max(0, f.levelCount)) + 1, ListRows());
     out.order.assign(out.rows.size(), {});
     // Kept from one listing to the next: a fresh 880,000-byte buffer costs more than reading into it.
     static fw::ResultsFile::Window buf;
@@ -301,13 +314,21 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
     if (opened) opened(out.recordCount);
     RowBuilder rows(f);
     const char* p = buf.bytes.constData();
+    // One record's numbers at a time, in the same record: a fresh one would make its text fields anew.
+    fw::ResultRecord r;
     for (std::int64_t no = out.firstRead; out.firstRead > 0 && no <= out.lastRead; ++no, p += fw::ResultRecordSize) {
         // The bar moves in steps: a repaint per record would cost more than the scan.
         if (progress && ((no - out.firstRead) % 256 == 0 || no == out.lastRead)) progress(no);
-        const fw::ResultRecord r = fw::decodeResultNumbers(p);
+        r.RunDate = fw::resultRunDate(p);
+        r.RunTimeOfDay = fw::resultTimeOfDay(p);
+        r.PupilNumber = fw::resultPupil(p);
+        r.Level = fw::resultLevel(p);
+        r.ResultSeconds = fw::resultSeconds(p);
         ListingOrder order;
-        if (auto row = rows.row(r, &order)) {
-            out.rows[std::size_t(r.Level)] << std::move(*row);
+        if (r.Level < 1 || r.Level >= std::int64_t(out.rows.size())) continue;
+        ListRows& list = out.rows[std::size_t(r.Level)];
+        if (rows.appendRow(r, list.text(), &order)) {
+            list.endRow();
             out.order[std::size_t(r.Level)].push_back(order);
         }
     }
@@ -315,9 +336,9 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
     return out;
 }
 
-QStringList ShownRows(ListingScan& scan, int level) {
+ListRows ShownRows(ListingScan& scan, int level) {
     if (level < 0 || std::size_t(level) >= scan.rows.size()) return {};
-    QStringList& rows = scan.rows[std::size_t(level)];
+    ListRows& rows = scan.rows[std::size_t(level)];
     const std::vector<ListingOrder>& order = scan.order[std::size_t(level)];
     struct Placed {
         ListingOrder order;
@@ -325,14 +346,43 @@ QStringList ShownRows(ListingScan& scan, int level) {
     };
     std::vector<Placed> placed(std::size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) placed[std::size_t(i)] = {order[std::size_t(i)], i};
+    // One pass over the figures and then the place in the file, which is never the same for two rows.
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.order != b.order ? a.order < b.order : a.row < b.row;
+        return std::tie(a.order.first, a.order.second, a.order.third, a.order.fourth, a.row) <
+               std::tie(b.order.first, b.order.second, b.order.third, b.order.fourth, b.row);
     });
-    QStringList shown;
-    shown.reserve(rows.size());
-    for (const Placed& p : placed) shown << std::move(rows[p.row]);
-    rows.clear();
-    return shown;
+    std::vector<qsizetype> shown(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) shown[i] = placed[i].row;
+    ListRows out = rows.reordered(shown);
+    rows = ListRows();
+    return out;
+}
+
+ListRows::ListRows(const QStringList& rows) {
+    qsizetype length = 0;
+    for (const QString& r : rows) length += r.size();
+    text_.reserve(length);
+    spans_.reserve(std::size_t(rows.size()));
+    for (const QString& r : rows) {
+        text_ += r;
+        endRow();
+    }
+}
+
+QStringList ListRows::toList() const {
+    QStringList out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i) out << (*this)[i];
+    return out;
+}
+
+ListRows ListRows::reordered(const std::vector<qsizetype>& order) const {
+    ListRows out;
+    out.text_ = text_;
+    out.rowStart_ = rowStart_;
+    out.spans_.reserve(order.size());
+    for (const qsizetype i : order) out.spans_.push_back(spans_[std::size_t(i)]);
+    return out;
 }
 
 }  // namespace board

@@ -58,9 +58,40 @@ struct ListingOrder {
     auto operator<=>(const ListingOrder&) const = default;
 };
 
+// The rows of one list held in one text, each row a span of it: tens of thousands of rows cost one
+// buffer instead of a text each, and putting them in order moves only their spans.
+class ListRows {
+public:
+    ListRows() = default;
+    ListRows(const QStringList& rows);   // NOLINT: a list of texts reads as its rows
+    qsizetype size() const { return qsizetype(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    QStringView view(qsizetype i) const { return QStringView(text_).mid(spans_[std::size_t(i)].start, spans_[std::size_t(i)].length); }
+    QString operator[](qsizetype i) const { return view(i).toString(); }
+    QString first() const { return (*this)[0]; }
+    QStringList toList() const;
+
+    // A row is built by appending to text() and then closed by endRow(), which makes it the last row.
+    QString& text() { return text_; }
+    void endRow() {
+        spans_.push_back({std::int32_t(rowStart_), std::int32_t(text_.size() - rowStart_)});
+        rowStart_ = text_.size();
+    }
+    // The same texts, rows taken in the order given (each once or not at all).
+    ListRows reordered(const std::vector<qsizetype>& order) const;
+
+private:
+    struct Span {
+        std::int32_t start = 0, length = 0;
+    };
+    QString text_;
+    std::vector<Span> spans_;
+    qsizetype rowStart_ = 0;
+};
+
 struct ListingScan {
     bool ok = true;
-    std::vector<QStringList> rows;   // by level, 0..levelCount, in the order of the file
+    std::vector<ListRows> rows;   // by level, 0..levelCount, in the order of the file
     std::vector<std::vector<ListingOrder>> order;   // by level, one for each row
     std::int64_t recordCount = 0;
     std::int64_t firstRead = 0, lastRead = 0;   // record numbers read, 0 when none
@@ -74,6 +105,6 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
                         const std::function<void(std::int64_t)>& progress = {});
 // The rows of one level as the list shows them, taken out of the scan: by their ListingOrder. The
 // fixed-width figures at the start of a row give the same order wherever their text orders rightly.
-QStringList ShownRows(ListingScan& scan, int level);
+ListRows ShownRows(ListingScan& scan, int level);
 
 }  // namespace board

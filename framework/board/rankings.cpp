@@ -13,8 +13,17 @@ constexpr std::int32_t NoResult = 99999;
 constexpr std::int32_t FailedBest = 99998;
 const QString Mine = QStringLiteral("●");
 
-// Blanks in front, then the last n characters: a longer number loses its leading digits.
-QString rightIn(const QString& s, int blanks, int n) { return (QString(blanks, u' ') + s).right(n); }
+// The name's five characters: blanks off its end, then cut or padded with full-width blanks.
+void appendNameField(QString& out, const QString& rosterName) {
+    const qsizetype n = std::min<qsizetype>(fw::LengthWithoutTrailingBlanks(rosterName), 5);
+    out.append(rosterName.constData(), n);
+    for (qsizetype i = n; i < 5; ++i) out += QChar(0x3000);
+}
+
+void appendPlaceField(QString& out, int place, RankRowStyle style) {
+    if (style == RankRowStyle::Board) fw::AppendRightAligned(out, place, 1, 2);
+    else fw::AppendRightAligned(out, place, 4, 3);
+}
 
 // Keys of any size ranked into small whole numbers that keep their order and their ties, so that the
 // shared merge sort orders them exactly as it would the keys themselves.
@@ -32,17 +41,20 @@ std::vector<std::int32_t> ordinals(const std::vector<std::int64_t>& keys, int n)
 }  // namespace
 
 QString RankPlaceField(int place, RankRowStyle style) {
-    const QString s = u' ' + QString::number(place);
-    return style == RankRowStyle::Board ? s.right(2) : rightIn(s, 3, 3);
+    QString out;
+    appendPlaceField(out, place, style);
+    return out;
 }
 
 QString RankNameField(const QString& rosterName) {
-    return (fw::TrimTrailingBlanks(rosterName) + QString(6, QChar(0x3000))).left(5);
+    QString out;
+    appendNameField(out, rosterName);
+    return out;
 }
 
-QString RankValueField(std::int64_t value) { return rightIn(u' ' + QString::number(value), 4, 6); }
-QString RankTodayField(std::int64_t todayPoints) { return rightIn(QString::number(todayPoints), 4, 3); }
-QString RankTotalField(std::int64_t totalPoints) { return rightIn(QString::number(totalPoints), 4, 5); }
+QString RankValueField(std::int64_t value) { return fw::RightAligned(value, 5, 6); }
+QString RankTodayField(std::int64_t todayPoints) { return fw::RightAligned(todayPoints, 4, 3); }
+QString RankTotalField(std::int64_t totalPoints) { return fw::RightAligned(totalPoints, 4, 5); }
 
 std::int64_t PointsRankKey(int pointsOrder, std::int64_t totalPoints, std::int64_t todayPoints) {
     // Worked out wide: a large total must not wrap the key round to the top of the ranking.
@@ -122,23 +134,34 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
         if (kind != 1 && pointsOrder == 2 && stats.TodayPoints(level, p) == 0) continue;
 
         places.push_back(place);
+        // One text per row, its fields appended in turn: a ranking makes a thousand rows a level.
         const QString mark = p == me ? Mine : fw::GradeMark(grade);
-        const QString end = p == me ? Mine : QStringLiteral("　");
-        const QString name = RankNameField(b.RankNames[std::size_t(p)]);
+        const QChar end = p == me ? Mine[0] : QChar(0x3000);
+        QString row;
+        row.reserve(24);
         if (kind == 1) {
             const std::int32_t key = b.RankKeys[std::size_t(r)];
-            if (key == NoResult || (!timed && key == -NoResult)) {
-                const QString dashes = style == RankRowStyle::Board ? QStringLiteral("--") : QStringLiteral("---");
-                rows << dashes + mark + name + QStringLiteral("------ ") + end;
-            } else if (key == FailedBest) {
-                rows << RankPlaceField(place, style) + mark + name + QStringLiteral("*失敗* ") + end;
-            } else {
-                rows << RankPlaceField(place, style) + mark + name + RankValueField(key) + u' ' + end;
+            const bool none = key == NoResult || (!timed && key == -NoResult);
+            if (none) row += style == RankRowStyle::Board ? QStringLiteral("--") : QStringLiteral("---");
+            else appendPlaceField(row, place, style);
+            row += mark;
+            appendNameField(row, b.RankNames[std::size_t(p)]);
+            if (none) row += QStringLiteral("------ ");
+            else if (key == FailedBest) row += QStringLiteral("*失敗* ");
+            else {
+                fw::AppendRightAligned(row, key, 5, 6);
+                row += u' ';
             }
+            row += end;
         } else {
-            rows << RankPlaceField(place, style) + mark + name + RankTodayField(stats.TodayPoints(level, p)) + u'/' +
-                        RankTotalField(stats.TotalPoints(level, p));
+            appendPlaceField(row, place, style);
+            row += mark;
+            appendNameField(row, b.RankNames[std::size_t(p)]);
+            fw::AppendRightAligned(row, stats.TodayPoints(level, p), 4, 3);
+            row += u'/';
+            fw::AppendRightAligned(row, stats.TotalPoints(level, p), 4, 5);
         }
+        rows << std::move(row);
     }
     return rows;
 }

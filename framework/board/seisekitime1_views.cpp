@@ -11,6 +11,7 @@
 #include "platform/screens.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -30,7 +31,7 @@ namespace {
 // size serves for all (measuring each row's text was most of the time a 20000-row listing took);
 // a row that may not fit keeps the list measuring every row, so that it gets its scroll bar rather
 // than being cut. Summed per character: the list's gothic font is fixed-pitch, without kerning.
-bool rowsFit(const QListWidget* l, const QStringList& rows) {
+bool rowsFit(const QListWidget* l, const ListRows& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
@@ -41,9 +42,9 @@ bool rowsFit(const QListWidget* l, const QStringList& rows) {
         cachedFor = l->font();
         advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
     }
-    for (const QString& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         qreal w = 0;
-        for (const QChar c : row) {
+        for (const QChar c : rows.view(i)) {
             if (c.isSurrogate()) return false;
             qreal& a = advance[c.unicode()];
             if (std::isnan(a)) a = fm.horizontalAdvance(c);
@@ -69,23 +70,77 @@ void setUpResultList(QListWidget* l) {
 namespace {
 const char* const StaleRows = "staleRows";
 bool stale(const QListWidget* l) { return l->property(StaleRows).toBool(); }
+
+// The texts of a result list's rows, held once for the whole list: its items read their text here
+// by their place, so that a listing hands tens of thousands of rows over at once instead of a text
+// set on every item.
+class RowTexts : public QObject {
+public:
+    explicit RowTexts(QObject* list) : QObject(list) { setObjectName(Name); }
+    static RowTexts* of(const QListWidget* l) {
+        return static_cast<RowTexts*>(l->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
+    }
+    static constexpr QLatin1StringView Name{"rowTexts"};
+    ListRows rows;
+    QHash<qsizetype, QString> replaced;   // rows given a text by hand since the list was filled
+};
+
+// A row of a result list: its text is the list's RowTexts at its place. Rows are only added and
+// taken off at the end (the list never sorts), so the place an item was made for stays its place.
+class ListRow : public QListWidgetItem {
+public:
+    ListRow(RowTexts* texts, qsizetype at) : texts_(texts), at_(at) {}
+    QVariant data(int role) const override {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && at_ < texts_->rows.size()) {
+            const auto it = texts_->replaced.constFind(at_);
+            return it != texts_->replaced.cend() ? *it : texts_->rows[at_];
+        }
+        return QListWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && at_ < texts_->rows.size()) {
+            texts_->replaced.insert(at_, value.toString());
+            if (QListWidget* l = listWidget()) emit l->model()->dataChanged(l->indexFromItem(this), l->indexFromItem(this));
+            return;
+        }
+        QListWidgetItem::setData(role, value);
+    }
+
+private:
+    RowTexts* texts_;
+    qsizetype at_;
+};
+
+RowTexts* rowTextsOf(QListWidget* l) {
+    RowTexts* t = RowTexts::of(l);
+    return t ? t : new RowTexts(l);
+}
+
+void clearRows(QListWidget* l) {
+    l->setProperty(StaleRows, false);
+    l->clear();
+    if (RowTexts* t = RowTexts::of(l)) {
+        t->rows = ListRows();
+        t->replaced.clear();
+    }
+}
 }  // namespace
 
-void fillResultList(QListWidget* l, const QStringList& rows) {
+void fillResultList(QListWidget* l, const QStringList& rows) { fillResultList(l, ListRows(rows)); }
+
+void fillResultList(QListWidget* l, const ListRows& rows) {
     l->setUniformItemSizes(rowsFit(l, rows));
-    if (!stale(l)) {
-        l->addItems(rows);
-        return;
-    }
     l->setProperty(StaleRows, false);
+    RowTexts* texts = rowTextsOf(l);
     const int n = int(rows.size());
-    if (l->count() > n) l->model()->removeRows(n, l->count() - n);
-    const int kept = l->count();
     {
+        // The view is told once, below, as for a list emptied and filled.
         const QSignalBlocker quiet(l->model());
-        for (int i = 0; i < kept; ++i) l->item(i)->setText(rows[i]);
+        if (l->count() > n) l->model()->removeRows(n, l->count() - n);
+        texts->rows = rows;
+        texts->replaced.clear();
+        for (int i = l->count(); i < n; ++i) l->insertItem(i, new ListRow(texts, i));
     }
-    if (n > kept) l->addItems(rows.mid(kept));
     // The view starts afresh, as on a list emptied and filled: laid out anew, no current row, at the top.
     l->reset();
     l->verticalScrollBar()->setValue(0);
@@ -97,14 +152,11 @@ void emptyResultList(QListWidget* l) {
         l->setProperty(StaleRows, true);
         return;
     }
-    l->setProperty(StaleRows, false);
-    l->clear();
+    clearRows(l);
 }
 
 void dropStaleRows(QListWidget* l) {
-    if (!stale(l)) return;
-    l->setProperty(StaleRows, false);
-    l->clear();
+    if (stale(l)) clearRows(l);
 }
 
 void showResultList(QListWidget* l) {

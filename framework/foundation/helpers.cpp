@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace fw {
@@ -24,6 +26,8 @@ QString TrimBlanks(const QString& s) {
 
 QString TrimTrailingBlanks(const QString& s) { return s.left(endBeforeBlanks(s, 0)); }
 
+qsizetype LengthWithoutTrailingBlanks(const QString& s) { return endBeforeBlanks(s, 0); }
+
 int SchoolYearFor(const QDate& today, int startMonth) {
     return today.month() < startMonth ? today.year() - 1 : today.year();
 }
@@ -35,9 +39,31 @@ int GradeOneLowerBeforeStartMonth(const QDate& today, int startMonth, int birthY
 }
 
 QString GradeMark(int grade) {
-    static const char16_t* marks[] = {u"①", u"②", u"③", u"④", u"⑤", u"⑥", u"Ⅰ", u"Ⅱ", u"Ⅲ"};
-    if (grade >= 1 && grade <= 9) return QString::fromUtf16(marks[grade - 1]);
-    return QStringLiteral("　");
+    // Made once: every row of a ranking or a listing asks for one.
+    static const std::array<QString, 10> marks{QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"),
+                                              QStringLiteral("④"), QStringLiteral("⑤"), QStringLiteral("⑥"),
+                                              QStringLiteral("Ⅰ"),  QStringLiteral("Ⅱ"),  QStringLiteral("Ⅲ"),
+                                              QStringLiteral("　")};
+    return marks[grade >= 1 && grade <= 9 ? std::size_t(grade - 1) : 9];
+}
+
+void AppendRightAligned(QString& out, std::int64_t n, int blanks, int width) {
+    char16_t text[48];
+    const int end = int(std::size(text));
+    int at = end;
+    // The digits of the magnitude from the right, then the sign, then the blanks.
+    std::uint64_t m = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+    do text[--at] = char16_t(u'0' + m % 10); while ((m /= 10) > 0);
+    if (n < 0) text[--at] = u'-';
+    for (int i = 0; i < blanks && at > 0; ++i) text[--at] = u' ';
+    const int from = std::max(at, end - std::max(0, width));
+    out.append(reinterpret_cast<const QChar*>(text + from), end - from);
+}
+
+QString RightAligned(std::int64_t n, int blanks, int width) {
+    QString out;
+    AppendRightAligned(out, n, blanks, width);
+    return out;
 }
 
 std::optional<int> GradeInSelectedGroup(int grade, const QString& filterText) {
@@ -47,7 +73,7 @@ std::optional<int> GradeInSelectedGroup(int grade, const QString& filterText) {
     if (filterText == QStringLiteral("中学生全体")) return in(7, 9);
     static const char16_t* single[] = {u"小１", u"小２", u"小３", u"小４", u"小５", u"小６", u"中１", u"中２", u"中３"};
     for (int g = 1; g <= 9; ++g)
-        if (filterText == QString::fromUtf16(single[g - 1])) return in(g, g);
+        if (filterText == QStringView(single[g - 1])) return in(g, g);
     return std::nullopt;
 }
 

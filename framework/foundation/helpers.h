@@ -26,6 +26,12 @@ int GreatestCommonDivisor(int a, int b);
 QString TrimBlanks(const QString& s);
 // The same at the end only: the rankings' name field keeps a name's leading blanks.
 QString TrimTrailingBlanks(const QString& s);
+// The length of s without its trailing blanks, for callers that copy the characters themselves.
+qsizetype LengthWithoutTrailingBlanks(const QString& s);
+// Right(blanks & n, width), appended: blanks in front of the number, then its last `width`
+// characters, so that a longer number loses its leading digits (and its sign first of all).
+void AppendRightAligned(QString& out, std::int64_t n, int blanks, int width);
+QString RightAligned(std::int64_t n, int blanks, int width);
 
 // Whole minutes from a sign-in to now, both read as whole seconds since midnight (the fraction
 // dropped, as plat::secondsSinceMidnight reads them). A difference a little below zero is a clock set

@@ -273,7 +273,7 @@ struct ProgramSwitches {
     int ContentMode = 0;                 // content kind 1..4 in place of the built-in drill; 0: the drill
     int CourseMode = 0;                  // 1: pupils follow the course of steps
     bool KeyFileLock = true;             // teacher panel behind the key file; rewrites common settings
-    bool singleInstance = true;          // one running copy only
+    bool SingleInstance = true;          // one running copy only
     bool RewordedCriteriaHelp = false;   // the criteria editor's other help texts
     bool VideoForm = false;              // the explanation video
 };

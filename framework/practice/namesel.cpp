@@ -216,7 +216,7 @@ void namesel::Load() {
     Picture5->show();
     plat::randomize(std::uint64_t(plat::secondsSinceMidnight()));
 
-    if (fw::program().singleInstance && !plat::claimSingleInstance(fw::program().name)) {
+    if (fw::program().SingleInstance && !plat::claimSingleInstance(fw::program().name)) {
         plat::msgBox(QStringLiteral("このプログラムと同じプログラムがすでに起動され、完全に終了されていません。"
                                     "同じプログラムを完全に終了させてから実行してください。"),
                      QStringLiteral("注意"));

@@ -3,16 +3,21 @@
 #include "framework/foundation/helpers.h"
 #include "platform/text.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace practice {
 
 std::optional<QString> GradeLabel(int g) {
-    static const char* labels[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
+    static const std::array<QString, 11> labels = [] {
+        const char* texts[] = {"幼３", "小１", "小２", "小３", "小４", "小５", "小６", "中１", "中２", "中３", "高１"};
+        std::array<QString, 11> out;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = QString::fromUtf8(texts[i]);
+        return out;
+    }();
     if (g < 0 || g > 10) return std::nullopt;
-    return QString::fromUtf8(labels[g]);
+    return labels[std::size_t(g)];
 }
 
 QString ShortGradeLabel(int g) {
@@ -49,20 +54,29 @@ QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
 namespace {
 
 // A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
-// (a fraction is rounded half to even, as the original's integer conversion did).
+// (a fraction is rounded half to even, as the original's integer conversion did): a sign or none,
+// then ASCII digits with at most one point among them.
 std::optional<int> int16Item(const QString& text) {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty()) return 0;
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!re.match(t).hasMatch()) return std::nullopt;
-    const double v = std::nearbyint(plat::Val(t));
+    qsizetype i = t.front() == u'+' || t.front() == u'-' ? 1 : 0;
+    bool digits = false, point = false;
+    std::int64_t whole = 0;   // the digits before any point, held once past the 16 bits
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            if (!point && whole < 100000) whole = whole * 10 + (c.unicode() - u'0');
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    const double v = point ? std::nearbyint(plat::Val(t.toString())) : double(t.front() == u'-' ? -whole : whole);
     if (v < -32768 || v > 32767) return std::nullopt;
     return int(v);
-}
-
-// Right(blanks & n, width): a longer number loses its leading digits.
-QString rightAligned(std::int64_t n, int blanks, int width) {
-    return (QString(blanks, u' ') + QString::number(n)).right(width);
 }
 
 }  // namespace
@@ -71,14 +85,14 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
     const auto bytes = plat::readFileBytes(storedPath);
     if (!bytes) return std::nullopt;
     if (leftOut) leftOut->clear();
-    // Line ends never occur inside a double-byte character, so the bytes split safely before decoding.
-    QByteArray text = *bytes;
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
+    // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
+    QString text = plat::fromCp932(*bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
     std::vector<fw::RosterEntry> out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r(lines[i]);
+        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
         if (r.atEnd()) continue;
         QString items[8];
         for (auto& it : items) it = r.nextText();
@@ -129,16 +143,16 @@ PupilFigures FiguresOf(int p) {
 }
 
 QString TodayRunsText(std::int64_t n) {
-    return n == 0 ? QString(5, u' ') : rightAligned(n, 2, 3) + QStringLiteral("回");
+    return n == 0 ? QString(5, u' ') : fw::RightAligned(n, 2, 3) + QStringLiteral("回");
 }
 QString TodayPointsText(std::int64_t n) {
-    return n == 0 ? QStringLiteral("  　") : rightAligned(n, 3, 4);
+    return n == 0 ? QStringLiteral("  　") : fw::RightAligned(n, 3, 4);
 }
 QString TotalRunsText(std::int64_t n) {
-    return n == 0 ? QStringLiteral("     　") : rightAligned(n, 6, 5) + QStringLiteral("回");
+    return n == 0 ? QStringLiteral("     　") : fw::RightAligned(n, 6, 5) + QStringLiteral("回");
 }
 QString TotalPointsText(std::int64_t n) {
-    return n == 0 ? QString(7, u' ') : rightAligned(n, 6, 7);
+    return n == 0 ? QString(7, u' ') : fw::RightAligned(n, 6, 7);
 }
 
 std::optional<QString> NameListRow(int option, int g, const QString& name, const PupilFigures& f) {
@@ -151,10 +165,21 @@ std::optional<QString> NameListRow(int option, int g, const QString& name, const
     case 3: a = TotalPointsText(f.totalPoints); b = TotalRunsText(f.totalRuns); width = g <= 0 ? 11 : 9; break;
     default: return std::nullopt;
     }
-    const QString part = ShortGradeLabel(g) + u' ' + fw::TrimBlanks(name);
+    // Built in one text: the list is made of a thousand of them at every rebuild.
+    QString row;
+    row.reserve(width + a.size() + b.size() + 8);
+    row += ShortGradeLabel(g);
+    row += u' ';
+    QStringView trimmed(name);
+    while (!trimmed.isEmpty() && trimmed.front() == u' ') trimmed = trimmed.mid(1);
+    while (!trimmed.isEmpty() && trimmed.back() == u' ') trimmed.chop(1);
+    row += trimmed;
     // A name too long for the column gets no padding; the row is still listed.
-    const QString pad(std::max<qsizetype>(0, width - part.size()), QChar(0x3000));
-    return part + pad + a + u'/' + b;
+    if (row.size() < width) row.append(QString(width - row.size(), QChar(0x3000)));
+    row += a;
+    row += u'/';
+    row += b;
+    return row;
 }
 
 NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
@@ -185,14 +210,22 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
         const auto row = NameListRow(option, g, e.PupilName, FiguresOf(n));
         if (!row) continue;
         // Four digits in front so that the work list orders by birth year.
-        const QString year = QStringLiteral("%1").arg(std::clamp(e.BirthYear, 0, 9999), 4, 10, QChar(u'0'));
-        out.work << year + *row + u'*' + QString::number(n);
+        const int year = std::clamp(e.BirthYear, 0, 9999);
+        QString w;
+        w.reserve(row->size() + 12);
+        for (int d = 1000; d > 0; d /= 10) w += QChar(u'0' + year / d % 10);
+        w += *row;
+        w += u'*';
+        w += QString::number(n);
+        out.work << std::move(w);
     }
     ro.PupilCount = k;
     std::sort(out.work.begin(), out.work.end());
     for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
         const QString& w = out.work[i];
-        const int g = fw::SchoolGrade(schoolYear, int(plat::Val(w.left(4))));
+        int year = 0;
+        for (int d = 0; d < 4; ++d) year = year * 10 + (w[d].unicode() - u'0');
+        const int g = fw::SchoolGrade(schoolYear, year);
         if (!NameListFilterKeeps(g, filterText)) continue;
         // The number never holds a "*", so the last one ends the row whatever the name holds.
         const qsizetype star = w.lastIndexOf(u'*');

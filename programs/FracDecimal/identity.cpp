@@ -12,7 +12,7 @@ constexpr fw::ProgramSwitches Switches{
     .ContentMode = 0,
     .CourseMode = 0,
     .KeyFileLock = true,
-    .singleInstance = true,
+    .SingleInstance = true,
     .RewordedCriteriaHelp = false,
     .VideoForm = false,
 };

@@ -13,7 +13,7 @@ constexpr fw::ProgramSwitches Switches{
     .ContentMode = 0,
     .CourseMode = 0,
     .KeyFileLock = false,
-    .singleInstance = false,
+    .SingleInstance = false,
     .RewordedCriteriaHelp = true,
     .VideoForm = false,
 };

@@ -71,7 +71,7 @@ protected:
         inst.writeCriteria(criteria);
         tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
         fw::LoadStartupData();
         auto& id = st.identity;

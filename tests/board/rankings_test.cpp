@@ -57,6 +57,11 @@ TEST_F(Ranking, RowPieces) {
              Case{board::RankTodayField(12), QStringLiteral(" 12")},
              Case{board::RankTodayField(1234), QStringLiteral("234")},
              Case{board::RankTotalField(345), QStringLiteral("  345")},
+             // Points taken away: the sign goes first when the field is too narrow.
+             Case{board::RankTodayField(-5), QStringLiteral(" -5")},
+             Case{board::RankTotalField(-7), QStringLiteral("   -7")},
+             Case{board::RankTotalField(-12345), QStringLiteral("12345")},
+             Case{board::RankNameField(QString()), QString(5, QChar(0x3000))},
          })
         EXPECT_EQ(c.got, c.want);
 }

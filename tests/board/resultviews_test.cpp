@@ -77,7 +77,7 @@ protected:
         inst.writeCriteria(QList<QList<double>>(levels, {60, 120, 30, 3, 1, 0, 0, 7, 1}));
         tsupport::writeResults(inst.resultsFile(), runs);
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         plat::registerForm(QStringLiteral("MainFrm"), [] { return new Stand(QStringLiteral("MainFrm")); });
         fw::LoadStartupData();
         auto& id = st.identity;

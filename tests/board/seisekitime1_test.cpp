@@ -42,7 +42,7 @@ protected:
         inst.writeCriteria(criteria);
         tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
         installProgram();
-        fw::program().singleInstance = false;   // other copies may be running beside the tests
+        fw::program().SingleInstance = false;   // other copies may be running beside the tests
         stand(QStringLiteral("MainFrm"));
         stand(QStringLiteral("FrmData"));
         stand(QStringLiteral("FrmTimeData"));

@@ -67,7 +67,7 @@ TEST_F(Identity, EachProgramSetsItsTitleLevelsAndVariant) {
         EXPECT_EQ(v.name, QString::fromUtf8(p.name));
         EXPECT_EQ(v.version, QString::fromUtf8(p.version));
         EXPECT_EQ(v.KeyFileLock, p.lockAndSingleInstance) << p.name;
-        EXPECT_EQ(v.singleInstance, p.lockAndSingleInstance) << p.name;
+        EXPECT_EQ(v.SingleInstance, p.lockAndSingleInstance) << p.name;
         EXPECT_EQ(v.RewordedCriteriaHelp, !p.lockAndSingleInstance) << p.name;
         EXPECT_EQ(v.SetProgramIdentity, p.SetProgramIdentity);
         EXPECT_EQ(v.SetupLevelsAndShowBoard, p.SetupLevelsAndShowBoard);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         inst.writeStandardSetup();   // 山田 (1), 佐藤 (2), 師匠 (99)
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
     }
     // Kind 1: an index of two text units, each with its criteria file.
     void writeTextUnits() {

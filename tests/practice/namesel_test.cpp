@@ -39,7 +39,7 @@ protected:
         inst.writeStandardSetup();   // 山田 (2016), 佐藤 (2015), 師匠 (1980); 2026-06-15
         tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         fw::LoadStartupData();
     }
 
@@ -335,7 +335,7 @@ TEST_F(SignIn, SecondCopyIsTurnedAway) {
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     plat::releaseSingleInstance();
     fw::program().name = key;
-    fw::program().singleInstance = true;
+    fw::program().SingleInstance = true;
     EXPECT_THROW(show(), plat::ProgramEnded);
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));

@@ -1,6 +1,7 @@
 // The roster, school grades and the rows of the sign-in list, without a screen.
 #include "framework/foundation/state.h"
 #include "framework/practice/roster.h"
+#include "platform/text.h"
 #include "tests/support/install.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,10 @@ TEST(NameListRow, FiguresRightAlignedAndZeroAsBlanks) {
     EXPECT_EQ(practice::TotalRunsText(12), QStringLiteral("   12回"));
     EXPECT_EQ(practice::TotalPointsText(0), QStringLiteral("       "));
     EXPECT_EQ(practice::TotalPointsText(1234), QStringLiteral("   1234"));
+    // Points taken away: the sign is a character of the number, cut as its digits are.
+    EXPECT_EQ(practice::TotalPointsText(-5), QStringLiteral("     -5"));
+    EXPECT_EQ(practice::TodayPointsText(-1234), QStringLiteral("1234"));
+    EXPECT_EQ(practice::TotalPointsText(123456789), QStringLiteral("3456789"));
 }
 
 TEST(NameListRow, OptionsAndNamePadding) {
@@ -111,6 +116,53 @@ TEST_F(RosterFile, BadNumbersArePassedOverNotFatal) {
     EXPECT_EQ((*entries)[2].PupilNumber, 0);
     EXPECT_EQ((*entries)[2].BirthYear, 2013);
     EXPECT_FALSE(practice::ReadRoster(inst.common + QStringLiteral("ない.txt")).has_value());
+}
+
+TEST_F(RosterFile, NumbersAreWholeOrDecimalASCIIAndRoundHalfToEven) {
+    struct Case {
+        const char* number;
+        int read;   // -1: the line is left out
+    };
+    const Case cases[] = {{" 12 ", 12}, {"+13", 13}, {"0014", 14}, {"14.5", 14}, {"15.5", 16}, {".5", 0},
+                          {"19.", 19},  {"１７", -1}, {"18e0", -1}, {"&H13", -1}, {"1.2.3", -1}, {"+", -1},
+                          {".", -1},    {"5000.5", 5000}, {"5000.6", -1}, {"99999999999", -1}, {"-0", 0}};
+    QStringList lines;
+    for (const Case& c : cases) lines << QString::fromUtf8(c.number) + QStringLiteral(",2016,0,0,\"名\",0,\"\",\"\"");
+    // The other numbers: the year, the spare numbers and the status, at the 16-bit edges.
+    lines << QStringLiteral("30,02016.4,-32768,32767,\"名\",-0,\"\",\"\"") << QStringLiteral("31,2016,32768,0,\"名\",0,\"\",\"\"");
+    inst.writeRoster(lines);
+    QList<int> leftOut;
+    const auto entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_TRUE(entries.has_value());
+    QList<int> expectedOut;
+    std::size_t e = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].read < 0) {
+            expectedOut << int(i + 1);
+            continue;
+        }
+        ASSERT_LT(e, entries->size());
+        EXPECT_EQ((*entries)[e++].PupilNumber, cases[i].read) << cases[i].number;
+    }
+    expectedOut << int(std::size(cases)) + 2;
+    EXPECT_EQ(leftOut, expectedOut);
+    ASSERT_EQ(entries->size(), e + 1);
+    EXPECT_EQ(entries->back().BirthYear, 2016);
+    EXPECT_EQ(entries->back().Spare3, -32768);
+    EXPECT_EQ(entries->back().Spare4, 32767);
+}
+
+TEST_F(RosterFile, LineEndsOfEveryKindAndABrokenCharacterAtALineEnd) {
+    // CR LF, CR alone and LF alone; a lead byte with nothing after it at the end of a line.
+    const QByteArray bytes = plat::toCp932(QStringLiteral("1,2016,0,0,\"あ\",0,\"\",x")) + "\x82\r\n" +
+                             plat::toCp932(QStringLiteral("2,2016,0,0,\"い\",0,\"\",\"\"\r3,2016,0,0,\"う\",0,\"\",\"\"\n"));
+    tsupport::Installation::writeBytes(path(), bytes);
+    const auto entries = practice::ReadRoster(path());
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ((*entries)[0].SpareText8, practice::Fit20(QStringLiteral("x\uFFFD")));
+    EXPECT_EQ((*entries)[1].PupilName, practice::Fit20(QStringLiteral("い")));
+    EXPECT_EQ((*entries)[2].PupilNumber, 3);
 }
 
 TEST_F(RosterFile, StatusRulesTablesAndOrder) {

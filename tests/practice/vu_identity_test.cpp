@@ -24,7 +24,7 @@ TEST(VuIdentity, ThreeTimedLevelsFromTheSharedNameTable) {
     EXPECT_EQ(v.name, QStringLiteral("vu"));
     EXPECT_EQ(v.version, QStringLiteral("1.0.14"));
     EXPECT_TRUE(v.KeyFileLock);
-    EXPECT_TRUE(v.singleInstance);
+    EXPECT_TRUE(v.SingleInstance);
     EXPECT_FALSE(v.RewordedCriteriaHelp);
     EXPECT_TRUE(plat::isRegistered(QStringLiteral("FrmVideo")));   // the one program with videos
     plat::registerForm(QStringLiteral("seisekitime1"), [] { return new StubBoard; });

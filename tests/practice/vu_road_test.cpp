@@ -56,7 +56,7 @@ TEST_F(Road, LevelOneFromStartToTheRecord) {
 TEST_F(Road, SignInRunAndBackToTheBoard) {
     ASSERT_TRUE(plat::isRegistered(QStringLiteral("namesel")));
     ASSERT_TRUE(plat::isRegistered(QStringLiteral("seisekitime1")));
-    fw::program().singleInstance = false;   // a copy of vu may be running on this machine
+    fw::program().SingleInstance = false;   // a copy of vu may be running on this machine
     plat::Form* sign = plat::showForm(QStringLiteral("namesel"));
     ASSERT_NE(sign, nullptr);
     auto* list = sign->findChild<QListWidget*>(QStringLiteral("List1"));

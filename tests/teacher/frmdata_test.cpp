@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         inst.writeStandardSetup();
         programs::vu::install();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         plat::registerForm(QStringLiteral("seisekitime1"), [] { return new Stand(QStringLiteral("seisekitime1")); });
         fw::LoadStartupData();
     }

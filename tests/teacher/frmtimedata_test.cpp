@@ -40,7 +40,7 @@ protected:
                                                    QStringLiteral("40,80,50,5,2,0,0,14,1,a,b,c")});
         tsupport::writeResults(inst.resultsFile(), {});
         program();
-        fw::program().singleInstance = false;
+        fw::program().SingleInstance = false;
         if (standBoard)
             plat::registerForm(QStringLiteral("seisekitime1"), [] { return new Stand(QStringLiteral("seisekitime1")); });
         fw::LoadStartupData();
