@@ -182,11 +182,8 @@ void SetBestTime(int level, int pupil, std::int32_t seconds) {
     if (level < 1 || level > MaxLevel || pupil < 1 || pupil > MaxPupil) return;
     auto& rc = S().records;
     rc.BestTimes(level, pupil) = seconds;
-    const std::size_t cell = std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil);
-    if (!rc.BestCellMarks[cell]) {
-        rc.BestCellMarks[cell] = 1;
-        rc.BestCellsSet.push_back(std::int32_t(cell));
-    }
+    rc.BestFrom[level] = std::min(rc.BestFrom[level], pupil);
+    rc.BestTo[level] = std::max(rc.BestTo[level], pupil);
 }
 
 QString ResultsFilePath() { return DataFilePath(QStringLiteral("成績累積データ"), QStringLiteral(".dat")); }
@@ -383,21 +380,19 @@ void LoadResultRecords() {
     }
     got = w.size();
 
-    std::int32_t* bestAt = &rc.BestTimes(0, 0);
-    std::uint8_t* bestMarks = rc.BestCellMarks.data();
-    // Every best time back to 99999: the whole table once, then only the entries set since.
+    // Every best time back to 99999: the whole table once, then only the stretches set since.
     if (!rc.BestTimesReady) {
         for (int L = 1; L <= MaxLevel; ++L) std::fill(&rc.BestTimes(L, 1), &rc.BestTimes(L, MaxPupil) + 1, 99999);
         rc.BestTimesReady = true;
     } else {
-        for (const std::int32_t cell : rc.BestCellsSet) {
-            bestAt[cell] = 99999;
-            bestMarks[cell] = 0;
-        }
+        for (int L = 1; L <= MaxLevel; ++L)
+            if (rc.BestFrom[L] <= rc.BestTo[L])
+                std::fill(&rc.BestTimes(L, rc.BestFrom[L]), &rc.BestTimes(L, rc.BestTo[L]) + 1, 99999);
     }
-    rc.BestCellsSet.clear();
+    LevelArray<std::int32_t> from = emptyPupilRange(), to{};
 
-    // Plain pointers: the byte-sized marks would otherwise make every array's address reload.
+    // Plain pointers: every store would otherwise make each array's address reload.
+    std::int32_t* bestAt = &rc.BestTimes(0, 0);
     double* dates = rc.RecordDates.data();
     double* timesOfDay = rc.RecordTimesOfDay.data();
     std::int16_t* pupils = rc.RecordPupils.data();
@@ -415,10 +410,8 @@ void LoadResultRecords() {
         if (level >= 1 && pupil >= 1) {
             const std::size_t cell = std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil);
             bestAt[cell] = std::min(bestAt[cell], result);
-            if (!bestMarks[cell]) {
-                bestMarks[cell] = 1;
-                rc.BestCellsSet.push_back(std::int32_t(cell));
-            }
+            from[level] = std::min<std::int32_t>(from[level], pupil);
+            to[level] = std::max<std::int32_t>(to[level], pupil);
         }
         if (date < 0 || pupil == 0 || level < 1) continue;
         ++k;
@@ -428,6 +421,8 @@ void LoadResultRecords() {
         levels[k] = level;
         results[k] = result;
     }
+    rc.BestFrom = from;
+    rc.BestTo = to;
     if (got > 0) rc.ResultRecordBuffer = decodeResultRecord(w.record(got - 1));
     rc.RecordCount = k;
 

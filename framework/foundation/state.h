@@ -102,6 +102,13 @@ struct CriteriaState {
     LevelArray<QStringList> RowTexts;
 };
 
+// No pupil: a From above every To.
+inline LevelArray<std::int32_t> emptyPupilRange() {
+    LevelArray<std::int32_t> a;
+    a.fill(MaxPupil + 1);
+    return a;
+}
+
 struct RecordCacheState {
     ResultRecord ResultRecordBuffer;
     std::int32_t RecordCount = 0;
@@ -112,10 +119,10 @@ struct RecordCacheState {
     std::vector<std::int32_t> RecordTimeCache = std::vector<std::int32_t>(CacheSize + 1);
     LevelPupilTable<std::int32_t> BestTimes;   // written only through fw::SetBestTime and the loader
     LevelArray<std::int32_t> LevelBestTimes{};
-    // Cells (level x 5001 + pupil) whose best time may differ from 99999, marked once each, so that the
-    // next load resets only those; BestTimesReady once the whole table has been set to 99999.
-    std::vector<std::int32_t> BestCellsSet;
-    std::vector<std::uint8_t> BestCellMarks = std::vector<std::uint8_t>(std::size_t(MaxLevel + 1) * (MaxPupil + 1));
+    // Per level, the pupils whose best time may differ from 99999 lie in BestFrom..BestTo (none while
+    // From > To), so that the next load resets only that stretch; BestTimesReady once the whole table
+    // has been set to 99999.
+    LevelArray<std::int32_t> BestFrom = emptyPupilRange(), BestTo{};
     bool BestTimesReady = false;
 };
 
@@ -125,11 +132,9 @@ struct StatisticsState {
     int LevelClearedBefore = 0;
     int NewPersonalBest = 0;
     int NewLevelBest = 0;
-    // Cells (level x 5001 + pupil) the last rebuild set, and per cell a bit for each of the eight
-    // tables it wrote there: the next rebuild clears only those rather than all eight tables. Only
-    // the rebuild writes the eight tables.
-    std::vector<std::int32_t> StatCellsSet;
-    std::vector<std::uint8_t> StatCellMarks = std::vector<std::uint8_t>(std::size_t(MaxLevel + 1) * (MaxPupil + 1));
+    // Per level, the pupils the last rebuild may have written lie in StatFrom..StatTo: the next
+    // rebuild clears only that stretch of the eight tables. Only the rebuild writes them.
+    LevelArray<std::int32_t> StatFrom = emptyPupilRange(), StatTo{};
 };
 
 struct RunState {

@@ -18,8 +18,6 @@ namespace {
 constexpr std::int32_t NoValidTime = 6000;
 constexpr std::int32_t MemoResults = 1000;
 constexpr std::int32_t NotYet = std::numeric_limits<std::int32_t>::min();
-// Bits of StatCellMarks, in the order of the tables: runs and points of each kind.
-constexpr std::uint8_t WroteTotal = 0x03, WroteToday = 0x0C, WroteRecent = 0x30, WroteOver = 0xC0;
 
 std::int32_t clampToInt32(double v) {
     if (!(v > double(std::numeric_limits<std::int32_t>::min()))) return std::numeric_limits<std::int32_t>::min();
@@ -82,16 +80,14 @@ void ComputeResultStatistics() {
     auto& s = st.stats;
     const std::array tables{&s.TotalRuns,  &s.TotalPoints,  &s.TodayRuns,        &s.TodayPoints,
                             &s.RecentRuns, &s.RecentPoints, &s.OverpracticeRuns, &s.OverpracticePoints};
-    // Only what the last rebuild wrote holds anything: clearing that is clearing the tables, at a
-    // fraction of the cost of eight full tables.
-    for (const std::int32_t cell : s.StatCellsSet) {
-        const int L = cell / (MaxPupil + 1), p = cell % (MaxPupil + 1);
-        std::uint8_t& written = s.StatCellMarks[std::size_t(cell)];
-        for (std::size_t k = 0; k < tables.size(); ++k)
-            if (written & (1u << k)) (*tables[k])(L, p) = 0;
-        written = 0;
+    // Only the stretches the last rebuild wrote hold anything: clearing those is clearing the
+    // tables, at a fraction of the cost of eight full tables.
+    for (int L = 1; L <= MaxLevel; ++L) {
+        if (s.StatFrom[L] > s.StatTo[L]) continue;
+        for (auto* table : tables) std::fill(&(*table)(L, s.StatFrom[L]), &(*table)(L, s.StatTo[L]) + 1, 0);
     }
-    s.StatCellsSet.clear();
+    s.StatFrom = emptyPupilRange();
+    s.StatTo = {};
 
     LoadResultRecords();
 
@@ -124,14 +120,12 @@ void ComputeResultStatistics() {
         return m;
     };
 
-    // Plain pointers: the byte-sized marks would otherwise make the compiler reload every table's
-    // address after each store.
+    // Plain pointers: the compiler need not reload every table's address after each store.
     const auto& rc = st.records;
     const std::int16_t* levels = rc.RecordLevels.data();
     const std::int16_t* pupils = rc.RecordPupils.data();
     const std::int32_t* times = rc.RecordTimeCache.data();
     const double* dates = rc.RecordDates.data();
-    std::uint8_t* marks = s.StatCellMarks.data();
     std::int32_t* totalRuns = &s.TotalRuns(0, 0);
     std::int32_t* totalPoints = &s.TotalPoints(0, 0);
     std::int32_t* todayRuns = &s.TodayRuns(0, 0);
@@ -151,27 +145,24 @@ void ComputeResultStatistics() {
         const std::int32_t points = pointsOf(L, t);
         const double d = dates[i];
         const std::size_t cell = std::size_t(L) * (MaxPupil + 1) + std::size_t(p);
-        std::uint8_t written = WroteTotal;
         totalRuns[cell] += run;
         addTo(totalPoints[cell], points);
         if (d == today) {
             todayRuns[cell] += run;
             addTo(todayPoints[cell], points);
-            written |= WroteToday;
         }
         if (recentOn[L] && d > recentAfter[L]) {
             recentRuns[cell] += run;
             addTo(recentPoints[cell], points);
-            written |= WroteRecent;
         }
         if (overOn[L] && d > overAfter[L]) {
             overRuns[cell] += run;
             addTo(overPoints[cell], points);
-            written |= WroteOver;
         }
-        if (!marks[cell]) s.StatCellsSet.push_back(std::int32_t(cell));
-        marks[cell] |= written;
     }
+    // Every record counted is one whose pupil the loader took into its best-time stretches.
+    s.StatFrom = rc.BestFrom;
+    s.StatTo = rc.BestTo;
 }
 
 void EvaluateAndRecordResult(int level) {
