@@ -3,6 +3,7 @@
 // per-character drawing could get wrong go the standard way.
 #include "platform/form.h"
 #include "platform/rowpaint.h"
+#include "tests/support/rowpaint_check.h"
 
 #include <QApplication>
 #include <QImage>
@@ -92,24 +93,13 @@ QChar missingCharacter() {
     return QChar();
 }
 
-QImage shot(QListWidget* l) {
-    QApplication::processEvents();
-    return l->grab().toImage();
-}
-
-// The list drawn by the standard delegate and by the row painter, compared byte for byte.
+// The list drawn by the row painter and by the standard delegate, compared byte for byte.
 void expectSameImage(QListWidget* l, const char* what) {
-    auto* painter = new plat::RowPainter(l);
-    l->setItemDelegate(painter);
-    const QImage fast = shot(l);
-    const qint64 composed = painter->rowsComposed();
-    l->setItemDelegate(new QStyledItemDelegate(l));
-    const QImage standard = shot(l);
-    ASSERT_FALSE(standard.isNull()) << what;
-    EXPECT_GT(composed, 0) << what;
-    EXPECT_EQ(fast.format(), standard.format()) << what;
-    EXPECT_TRUE(fast == standard) << what;
-    l->setItemDelegate(painter);
+    const tsupport::BothWays both = tsupport::drawnBothWays(l, {l});
+    ASSERT_FALSE(both.standard.isNull()) << what;
+    EXPECT_GT(both.composed, 0) << what;
+    EXPECT_EQ(both.rowPainter.format(), both.standard.format()) << what;
+    EXPECT_TRUE(both.rowPainter == both.standard) << what;
 }
 
 TEST(RowPainter, ListsLookTheSameAsWithTheStandardDelegate) {
@@ -119,6 +109,7 @@ TEST(RowPainter, ListsLookTheSameAsWithTheStandardDelegate) {
         for (const ListForm::Kind kind : {ListForm::Names, ListForm::Results}) {
             ListForm form(kind, screen);
             QListWidget* l = form.list;
+            plat::paintRowsDirectly(l);
             for (int copy = 0; copy < 3; ++copy)
                 for (const Row& r : rowKinds(missing)) l->addItem(r.text);
             l->item(4)->setForeground(QColor(0xC0, 0x20, 0x20));   // a row with its own colour
@@ -130,6 +121,7 @@ TEST(RowPainter, ListsLookTheSameAsWithTheStandardDelegate) {
 
             l->setCurrentRow(1);   // selected and focused
             l->item(6)->setSelected(true);
+            ASSERT_TRUE(l->hasFocus());
             expectSameImage(l, (at + " focused").c_str());
             l->clearFocus();
             expectSameImage(l, (at + " unfocused").c_str());
@@ -139,11 +131,11 @@ TEST(RowPainter, ListsLookTheSameAsWithTheStandardDelegate) {
             expectSameImage(l, (at + " disabled").c_str());
             l->setEnabled(true);
             l->setFocus();
-            form.setWindowState(Qt::WindowNoState);
             QWidget other;
             other.show();
             other.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_FALSE(form.isActiveWindow());
             expectSameImage(l, (at + " inactive window").c_str());
         }
     }
@@ -157,18 +149,16 @@ TEST(RowPainter, RowsThatComposingCouldChangeGoTheStandardWay) {
     ListForm form(ListForm::Names, QSize(1024, 768));
     QListWidget* l = form.list;
     l->setFocusPolicy(Qt::NoFocus);   // the focused row always goes the standard way
+    plat::paintRowsDirectly(l);
     form.show();
     for (const Row& r : rowKinds(missing)) {
         for (const bool selected : {false, true}) {
             l->clear();
             l->addItem(r.text);
             l->item(0)->setSelected(selected);
-            auto* painter = new plat::RowPainter(l);
-            l->setItemDelegate(painter);
-            const QImage fast = shot(l);
-            EXPECT_EQ(painter->rowsComposed() > 0, r.composed) << r.text.toStdString();
-            l->setItemDelegate(new QStyledItemDelegate(l));
-            EXPECT_TRUE(shot(l) == fast) << r.text.toStdString() << (selected ? " selected" : "");
+            const tsupport::BothWays both = tsupport::drawnBothWays(l, {l});
+            EXPECT_EQ(both.composed > 0, r.composed) << r.text.toStdString();
+            EXPECT_TRUE(both.rowPainter == both.standard) << r.text.toStdString() << (selected ? " selected" : "");
         }
     }
 }
