@@ -32,11 +32,12 @@ struct Glyph {
     bool plain = false;   // shaped alone exactly as within any row
 };
 
-// What a font's tables allow: none that moves glyphs, and the glyphs a substitution could see in a
-// context (its first glyph, or a ligature's later parts).
+// What a font's tables allow: none that moves glyphs, and the glyphs a substitution could touch (its
+// first glyph, or a ligature's later parts). A table too big to look through makes the font unusable.
 struct FontTables {
     bool positions = false;
     QSet<quint32> contextual;
+    qint64 budget = 1 << 20;   // glyphs looked at
 };
 
 // A bounded reader of one OpenType table.
@@ -62,57 +63,58 @@ bool verticalOnly(const QByteArray& tag) {
         || tag == "vhal" || tag == "valt";
 }
 
-void addCoverage(const Table& t, qsizetype at, QSet<quint32>& out) {
+void touch(FontTables& f, quint32 glyph) {
+    if (--f.budget < 0) return;
+    f.contextual.insert(glyph);
+}
+
+void addCoverage(const Table& t, qsizetype at, FontTables& f) {
     const quint32 format = t.u16(at);
-    const quint32 n = std::min<quint32>(t.u16(at + 2), 0xFFFF);
+    const quint32 n = t.u16(at + 2);
     if (format == 1) {
-        for (quint32 i = 0; i < n; ++i) out.insert(t.u16(at + 4 + 2 * i));
+        for (quint32 i = 0; i < n && f.budget > 0; ++i) touch(f, t.u16(at + 4 + 2 * i));
     } else if (format == 2) {
-        for (quint32 i = 0; i < n; ++i) {
+        for (quint32 i = 0; i < n && f.budget > 0; ++i) {
             const quint32 first = t.u16(at + 4 + 6 * i), last = t.u16(at + 6 + 6 * i);
-            for (quint32 g = first; g <= last && g < 0x10000; ++g) out.insert(g);
+            for (quint32 g = first; g <= last && f.budget > 0; ++g) touch(f, g);
         }
     }
 }
 
-void addSubstitution(const Table& t, qsizetype at, quint32 type, QSet<quint32>& out, int depth = 0) {
+void addSubstitution(const Table& t, qsizetype at, quint32 type, FontTables& f, int depth = 0) {
+    if (--f.budget <= 0) return;
     const quint32 format = t.u16(at);
     switch (type) {
-    case 1:
-    case 2:
-    case 3:
-        // Context-free: a character shaped alone shows it already.
-        break;
     case 4: {
         // A ligature forms only where its later parts follow.
         const quint32 sets = t.u16(at + 4);
-        for (quint32 s = 0; s < sets; ++s) {
+        for (quint32 s = 0; s < sets && f.budget > 0; ++s) {
             const qsizetype set = at + t.u16(at + 6 + 2 * s);
             const quint32 ligatures = t.u16(set);
-            for (quint32 l = 0; l < ligatures; ++l) {
+            for (quint32 l = 0; l < ligatures && --f.budget > 0; ++l) {
                 const qsizetype lig = set + t.u16(set + 2 + 2 * l);
                 const quint32 parts = t.u16(lig + 2);
-                for (quint32 c = 1; c < parts; ++c) out.insert(t.u16(lig + 4 + 2 * (c - 1)));
+                for (quint32 c = 1; c < parts && f.budget > 0; ++c) touch(f, t.u16(lig + 4 + 2 * (c - 1)));
             }
         }
         break;
     }
     case 5:
-        addCoverage(t, at + t.u16(format == 3 ? at + 6 : at + 2), out);
+        addCoverage(t, at + t.u16(format == 3 ? at + 6 : at + 2), f);
         break;
     case 6:
         if (format == 3) {
             const quint32 back = t.u16(at + 2);
-            addCoverage(t, at + t.u16(at + 4 + 2 * back + 2), out);
+            addCoverage(t, at + t.u16(at + 4 + 2 * back + 2), f);
         } else {
-            addCoverage(t, at + t.u16(at + 2), out);
+            addCoverage(t, at + t.u16(at + 2), f);
         }
         break;
     case 7:
-        if (depth == 0) addSubstitution(t, at + t.u32(at + 4), t.u16(at + 2), out, 1);
+        if (depth == 0) addSubstitution(t, at + t.u32(at + 4), t.u16(at + 2), f, 1);
         break;
-    default:
-        addCoverage(t, at + t.u16(at + 2), out);
+    default:   // single, multiple, alternate, reverse chained: the covered glyph itself
+        addCoverage(t, at + t.u16(at + 2), f);
         break;
     }
 }
@@ -137,9 +139,10 @@ FontTables readTables(const QRawFont& raw) {
             const qsizetype lookup = lookups + gsub.u16(lookups + 2 + 2 * gsub.u16(feature + 4 + 2 * k));
             const quint32 type = gsub.u16(lookup);
             for (quint32 s = 0, subs = gsub.u16(lookup + 4); s < subs; ++s)
-                addSubstitution(gsub, lookup + gsub.u16(lookup + 6 + 2 * s), type, f.contextual);
+                addSubstitution(gsub, lookup + gsub.u16(lookup + 6 + 2 * s), type, f);
         }
     }
+    if (f.budget <= 0) f.positions = true;
     return f;
 }
 
