@@ -8,6 +8,7 @@
 #include "framework/board/seisekitime1_parts.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
+#include "platform/rowpaint.h"
 #include "platform/screens.h"
 
 #include <QFontMetricsF>
@@ -65,6 +66,7 @@ namespace detail {
 void setUpResultList(QListWidget* l) {
     l->setSortingEnabled(false);
     l->setFocusPolicy(Qt::NoFocus);
+    plat::paintRowsDirectly(l);
 }
 
 namespace {

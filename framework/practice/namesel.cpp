@@ -10,6 +10,7 @@
 #include "framework/practice/roster.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/rowpaint.h"
 #include "platform/screens.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -96,6 +97,7 @@ namesel::namesel() : plat::Form(fw::screen::namesel) {
     List1->setWrapping(true);
     List1->setResizeMode(QListView::Adjust);
     List1->setUniformItemSizes(true);
+    plat::paintRowsDirectly(List1);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(List1, 12, true, false, plat::gothicFamily());

@@ -10,6 +10,7 @@
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
+#include "tests/support/rowpaint_check.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,6 +129,27 @@ TEST_F(ResultViews, TheBoardOpensOnTheTotalPointsRanking) {
               (QStringList{QStringLiteral(" 1⑤鈴木　　　  0/    6"), QStringLiteral(" 2●山田　太郎  4/    4"),
                            QStringLiteral(" 3③佐藤　花子  1/    1"), QStringLiteral(" 4　師匠　　　  0/    0")}));
     expectFinished();
+}
+
+// The board's lists, drawn by their row painters, look exactly as with the standard delegate in
+// every kind of listing.
+TEST_F(ResultViews, TheBoardLooksAsWithTheStandardDelegate) {
+    const QList<QAbstractItemView*> lists{b->List5[1], b->List5[2], b->List5[3]};
+    auto expectSame = [&](const char* view) {
+        const tsupport::BothWays both = tsupport::drawnBothWays(b, lists);
+        EXPECT_GT(both.composed, 0) << view;
+        EXPECT_FALSE(both.standard.isNull()) << view;
+        EXPECT_TRUE(both.rowPainter == both.standard) << view;
+    };
+    expectSame("total points");
+    click(b->Option2[0]);
+    expectSame("best times");
+    click(b->Option1[2]);
+    expectSame("today");
+    click(b->Option1[3]);
+    expectSame("period");
+    click(b->Option2[2]);
+    expectSame("own times");
 }
 
 // Another program holds the results file as the pupil switches the list, and meanwhile the board is

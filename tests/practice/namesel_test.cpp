@@ -12,6 +12,7 @@
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
+#include "tests/support/rowpaint_check.h"
 
 #include <functional>
 #include <QDir>
@@ -285,6 +286,20 @@ TEST_F(SignIn, RowsShowThePupilsFiguresUnderEachOption) {
     EXPECT_EQ(f->List1->item(2)->text(), QStringLiteral("小5 佐藤　花子　     /     　"));
     QTest::mouseClick(f->Option1[3], Qt::LeftButton);
     EXPECT_EQ(f->List1->item(1)->text(), QStringLiteral("小4 山田　太郎　     33/    3回"));
+}
+
+// The name list, drawn by its row painter, looks exactly as with the standard delegate, the row the
+// pupil moved to included.
+TEST_F(SignIn, TheNameListLooksAsWithTheStandardDelegate) {
+    practice::namesel* f = show();
+    ASSERT_EQ(f->List1->count(), 4);
+    for (int moves = 0; moves < 2; ++moves) {
+        const tsupport::BothWays both = tsupport::drawnBothWays(f, {f->List1});
+        EXPECT_GT(both.composed, 0) << moves;
+        EXPECT_FALSE(both.standard.isNull());
+        EXPECT_TRUE(both.rowPainter == both.standard) << moves;
+        press(f, Qt::Key_Down);
+    }
 }
 
 TEST_F(SignIn, GradeFilterChosenOrTyped) {
