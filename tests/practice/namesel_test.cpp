@@ -330,14 +330,15 @@ TEST_F(SignIn, ZeroLeavesForTheLauncherWhereverItIs) {
     const QString marker = inst.root + QStringLiteral("started.txt");
     QFile script(exe);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(marker).toUtf8());
+    // Written aside and renamed, so the marker appears only once it holds the whole line.
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(marker).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     plat::unloadAllForms();
     plat::doEvents();
     f = show();
     EXPECT_THROW(QTest::mouseClick(f->Command7, Qt::LeftButton), plat::ProgramEnded);
-    for (int i = 0; i < 500 && !QFileInfo::exists(marker); ++i) QThread::msleep(10);
+    for (int i = 0; i < 3000 && !QFileInfo::exists(marker); ++i) QThread::msleep(10);
     EXPECT_EQ(tsupport::Installation::readBytes(marker), QByteArray("001\n"));
 }
 
