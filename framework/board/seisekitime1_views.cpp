@@ -35,22 +35,28 @@ bool rowsFit(const QListWidget* l, const ListRows& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
-    // The advances of the characters met so far, for the font of the lists; NaN for one not yet met.
+    // The advances of the characters met so far, for the font of the lists; NaN for one not yet met,
+    // so that a row's sum says whether it met one. A surrogate never fits: such a row is measured.
     static QFont cachedFor;
     static std::vector<qreal> advance;
     if (advance.empty() || !(cachedFor == l->font())) {
         cachedFor = l->font();
         advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
+        std::fill(advance.begin() + 0xD800, advance.begin() + 0xE000, std::numeric_limits<qreal>::infinity());
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView row = rows.view(i);
         qreal w = 0;
-        for (const QChar c : rows.view(i)) {
-            if (c.isSurrogate()) return false;
-            qreal& a = advance[c.unicode()];
-            if (std::isnan(a)) a = fm.horizontalAdvance(c);
-            w += a;
+        for (const QChar c : row) w += advance[c.unicode()];
+        if (std::isnan(w)) {
+            w = 0;
+            for (const QChar c : row) {
+                qreal& a = advance[c.unicode()];
+                if (std::isnan(a)) a = fm.horizontalAdvance(c);
+                w += a;
+            }
         }
-        if (w > room) return false;
+        if (!(w <= room)) return false;
     }
     return true;
 }
