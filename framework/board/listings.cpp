@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 
@@ -76,6 +77,14 @@ public:
     void number(std::int64_t v) {
         if (v < 0) {
             put(QString::number(v));
+            return;
+        }
+        if (v < 10) {
+            put(char16_t(u'0' + v));
+            return;
+        }
+        if (v < 100) {
+            twoDigits(int(v));
             return;
         }
         char16_t digits[20];
@@ -293,7 +302,11 @@ QString ListTimeText(std::int32_t result) { return QString::number(result) + QSt
 QString ListTimeField(std::int32_t result) { return rightIn(ListTimeText(result), 5); }
 QString ListPointsField(std::int32_t points) { return rightIn(QString::number(points), 5); }
 QString ListNameField(const QString& name) {
-    return (fw::TrimBlanks(name) + QString(4, QChar(0x3000))).left(5);
+    // The name and four ideographic blanks, the first five characters of that.
+    const QString trimmed = fw::TrimBlanks(name);
+    QString out(std::min<qsizetype>(5, trimmed.size() + 4), QChar(0x3000));
+    std::copy_n(trimmed.constData(), std::min<qsizetype>(5, trimmed.size()), out.data());
+    return out;
 }
 QString ListFailureMark() { return QStringLiteral("　　× "); }
 
@@ -374,7 +387,7 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
         if (level >= 1 && level < int(perLevel.size())) ++perLevel[std::size_t(level)];
     }
     for (std::size_t L = 1; L < perLevel.size(); ++L) {
-        out.rows[L].text().reserve(perLevel[L] * RowLengthGuess);
+        out.rows[L].reserve(perLevel[L], perLevel[L] * RowLengthGuess);
         out.order[L].reserve(std::size_t(perLevel[L]));
     }
     const char* p = first;
@@ -391,10 +404,7 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
         r.ResultSeconds = fw::resultSeconds(p);
         ListingOrder order;
         if (rows.build(r, &order)) {
-            ListRows& list = out.rows[std::size_t(r.Level)];
-            const QStringView row = rows.text();
-            list.text().append(row.data(), row.size());
-            list.endRow();
+            out.rows[std::size_t(r.Level)].appendRow(rows.text());
             out.order[std::size_t(r.Level)].push_back(order);
         }
     }
@@ -416,19 +426,25 @@ bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64
             return std::uint64_t(v - lo) + base;
         }
     };
+    static constexpr std::array<std::int64_t ListingOrder::*, 4> figures{&ListingOrder::first, &ListingOrder::second,
+                                                                        &ListingOrder::third, &ListingOrder::fourth};
     std::array<Field, 4> fields;
-    const auto figure = [](const ListingOrder& o, std::size_t k) {
-        return k == 0 ? o.first : k == 1 ? o.second : k == 2 ? o.third : o.fourth;
-    };
     for (std::size_t k = 0; k < fields.size(); ++k) {
         Field& f = fields[k];
+        const auto figure = figures[k];
+        // The range first without the marks, which are rare.
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
         for (const ListingOrder& o : order) {
-            const std::int64_t v = figure(o, k);
-            if (v == -Last) f.below = true;
-            else if (v == Last) f.above = true;
-            else if (!f.any) f.lo = f.hi = v, f.any = true;
-            else f.lo = std::min(f.lo, v), f.hi = std::max(f.hi, v);
+            const std::int64_t v = o.*figure;
+            const bool mark = v == Last || v == -Last;
+            lo = mark ? lo : std::min(lo, v);
+            hi = mark ? hi : std::max(hi, v);
+            f.below |= v == -Last;
+            f.above |= v == Last;
         }
+        f.any = lo <= hi;
+        f.lo = f.any ? lo : 0;
+        f.hi = f.any ? hi : 0;
         // Figures are days, seconds, results and places: far inside the range of the marks.
         f.base = f.below ? 1 : 0;
         const std::uint64_t highest = std::uint64_t(f.hi - f.lo) + f.base;
@@ -443,7 +459,7 @@ bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::uint64_t key = 0;
         for (std::size_t k = 0; k < fields.size(); ++k)
-            key = fields[k].bits == 0 ? key : (key << fields[k].bits) | fields[k].of(figure(order[i], k));
+            key = fields[k].bits == 0 ? key : (key << fields[k].bits) | fields[k].of(order[i].*figures[k]);
         keys[i] = rowBits == 0 ? key : (key << rowBits) | i;
     }
     return true;
@@ -509,6 +525,19 @@ ListRows::ListRows(const QStringList& rows) {
         text_ += r;
         endRow();
     }
+}
+
+void ListRows::appendRow(QStringView row) {
+    const qsizetype at = text_.size();
+    // Within the room reserved this only moves the end; copied in one piece.
+    text_.resize(at + row.size());
+    std::copy_n(row.data(), row.size(), text_.data() + at);
+    endRow();
+}
+
+void ListRows::reserve(qsizetype rows, qsizetype characters) {
+    spans_.reserve(std::size_t(rows));
+    text_.reserve(characters);
 }
 
 QStringList ListRows::toList() const {

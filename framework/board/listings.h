@@ -77,6 +77,9 @@ public:
         spans_.push_back({std::int32_t(rowStart_), std::int32_t(text_.size() - rowStart_)});
         rowStart_ = text_.size();
     }
+    // A whole row at once, and room made beforehand for rows and their characters.
+    void appendRow(QStringView row);
+    void reserve(qsizetype rows, qsizetype characters);
     // The same texts, rows taken in the order given (each once or not at all).
     ListRows reordered(const std::vector<qsizetype>& order) const;
 
