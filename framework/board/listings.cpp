@@ -17,6 +17,7 @@
 #include <limits>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace board {
 namespace {
@@ -56,7 +57,11 @@ QString rightIn(const QString& s, qsizetype n) { return s.size() >= n ? s.right(
 // time outside the calendar at midnight.
 int secondsOfDay(double d) {
     if (!plausibleOa(d)) return 0;
-    return int(std::lround((d - std::floor(d)) * 86400.0)) % 86400;
+    // Rounded half away from zero, as lround does: the whole seconds, and one more from half a second.
+    const double x = (d - std::floor(d)) * 86400.0;
+    int secs = int(x);
+    if (x - secs >= 0.5) ++secs;
+    return secs % 86400;
 }
 
 // One row as it is built: written in place, the buffer grown only for an unusually long row, then
@@ -85,6 +90,13 @@ public:
         }
         if (v < 100) {
             twoDigits(int(v));
+            return;
+        }
+        if (v < 1000) {
+            char16_t* p = room(3);
+            p[0] = char16_t(u'0' + v / 100);
+            p[1] = char16_t(u'0' + v / 10 % 10);
+            p[2] = char16_t(u'0' + v % 10);
             return;
         }
         char16_t digits[20];
@@ -256,7 +268,7 @@ private:
         return f;
     }
     std::int32_t pointsOf(int level, std::int32_t t) {
-        const std::int32_t passTime = fw::S().criteria.PassTime[std::size_t(level)];
+        const std::int32_t passTime = passTimes_[std::size_t(level)];
         if (t < 0 || t >= Cached) return ListedPoints(passTime, t);
         std::vector<std::int32_t>& known = points_[std::size_t(level)];
         if (known.empty()) known.assign(Cached, -1);
@@ -286,6 +298,7 @@ private:
     }
 
     const ListingFilter& f_;
+    const decltype(fw::State::criteria.PassTime)& passTimes_ = fw::S().criteria.PassTime;
     RowText text_;
     std::vector<Pupil> pupils_;
     std::unordered_map<std::int64_t, Day> dates_;   // nodes stay put: lastDay_ points into it
@@ -467,15 +480,20 @@ bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64
 
 namespace {
 
-// Least significant byte first, each pass stable; a byte that is the same in every key costs no pass.
+// Least significant digit first, eleven bits each, each pass stable; a digit that is the same in every
+// key costs no pass.
 void radixSort(std::vector<std::uint64_t>& keys, int bits) {
+    constexpr int Digit = 11;
+    constexpr std::size_t Values = std::size_t(1) << Digit;
     std::vector<std::uint64_t> other(keys.size());
-    for (int shift = 0; shift < bits; shift += 8) {
-        std::array<std::size_t, 257> at{};
-        for (const std::uint64_t k : keys) ++at[((k >> shift) & 0xFF) + 1];
+    std::vector<std::size_t> at(Values);
+    for (int shift = 0; shift < bits; shift += Digit) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const std::uint64_t k : keys) ++at[(k >> shift) & (Values - 1)];
         if (std::find(at.begin(), at.end(), keys.size()) != at.end()) continue;
-        for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-        for (const std::uint64_t k : keys) other[at[(k >> shift) & 0xFF]++] = k;
+        std::size_t sum = 0;
+        for (std::size_t& a : at) sum += std::exchange(a, sum);
+        for (const std::uint64_t k : keys) other[at[(k >> shift) & (Values - 1)]++] = k;
         keys.swap(other);
     }
 }

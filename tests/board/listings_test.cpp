@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -85,6 +86,26 @@ TEST_F(Listings, RowsOfEachListing) {
         const auto row = board::ListingRow(c.f, c.r);
         ASSERT_TRUE(row.has_value()) << c.row.toStdString();
         EXPECT_EQ(*row, c.row);
+    }
+}
+
+// A run's time of day reads as the clock's conversion reads it: to the nearest second, half a second
+// up, the last moment before midnight as midnight, a date's whole days ignored.
+TEST_F(Listings, TimesOfDayAsTheClockReadsThem) {
+    std::vector<double> times{0, 0.5, 0.9999999999, 1.0 / 3, 2.75, -0.25};
+    for (const double seconds : {0.5, 1.5, 59.5, 3599.5, 43199.5, 86399.4, 86399.5, 36000.0, 45296.49999}) {
+        const double d = seconds / 86400.0;
+        times.insert(times.end(), {d, std::nextafter(d, 0.0), std::nextafter(d, 1.0)});
+    }
+    for (const double d : times) {
+        fw::ResultRecord r = run(Day, QTime(0, 0), 1, 1, 20);
+        r.RunTimeOfDay = d;
+        const auto own = board::ListingRow(filter(board::Listing::Own, 3650), r);
+        const auto today = board::ListingRow(filter(board::Listing::Today), r);
+        ASSERT_TRUE(own && today) << d;
+        const QTime clock = plat::fromOaTime(d);
+        EXPECT_EQ(own->mid(11, own->indexOf(u' ', 11) - 11), clock.toString(QStringLiteral("H:mm:ss"))) << d;
+        EXPECT_EQ(today->mid(6, 5), clock.toString(QStringLiteral("HH:mm"))) << d;
     }
 }
 
