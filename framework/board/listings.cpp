@@ -429,51 +429,48 @@ bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64
     // Each figure as its offset from the least of its kind, the marks of "before all" and "after all"
     // below and above; then the figures side by side, the first highest, and the row's place lowest.
     struct Field {
-        std::int64_t lo = 0, hi = 0;
-        bool any = false, below = false, above = false;
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+        bool below = false, above = false;
         std::uint64_t base = 0, top = 0;
         int bits = 0;
-        std::uint64_t of(std::int64_t v) const {
-            if (v == -Last) return 0;
-            if (v == Last) return top;
-            return std::uint64_t(v - lo) + base;
-        }
-    };
-    static constexpr std::array<std::int64_t ListingOrder::*, 4> figures{&ListingOrder::first, &ListingOrder::second,
-                                                                        &ListingOrder::third, &ListingOrder::fourth};
-    std::array<Field, 4> fields;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        Field& f = fields[k];
-        const auto figure = figures[k];
-        // The range first without the marks, which are rare.
-        std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
-        for (const ListingOrder& o : order) {
-            const std::int64_t v = o.*figure;
+        void see(std::int64_t v) {
+            // The range without the marks, which are rare.
             const bool mark = v == Last || v == -Last;
             lo = mark ? lo : std::min(lo, v);
             hi = mark ? hi : std::max(hi, v);
-            f.below |= v == -Last;
-            f.above |= v == Last;
+            below |= v == -Last;
+            above |= v == Last;
         }
-        f.any = lo <= hi;
-        f.lo = f.any ? lo : 0;
-        f.hi = f.any ? hi : 0;
-        // Figures are days, seconds, results and places: far inside the range of the marks.
-        f.base = f.below ? 1 : 0;
-        const std::uint64_t highest = std::uint64_t(f.hi - f.lo) + f.base;
-        f.top = f.above ? highest + 1 : highest;
-        f.bits = std::bit_width(f.top);
+        void settle() {
+            if (lo > hi) lo = hi = 0;
+            // Figures are days, seconds, results and places: far inside the range of the marks.
+            base = below ? 1 : 0;
+            const std::uint64_t highest = std::uint64_t(hi - lo) + base;
+            top = above ? highest + 1 : highest;
+            bits = std::bit_width(top);
+        }
+        std::uint64_t of(std::int64_t v) const { return v == -Last ? 0 : v == Last ? top : std::uint64_t(v - lo) + base; }
+    };
+    Field first, second, third, fourth;
+    for (const ListingOrder& o : order) {
+        first.see(o.first);
+        second.see(o.second);
+        third.see(o.third);
+        fourth.see(o.fourth);
     }
+    for (Field* f : {&first, &second, &third, &fourth}) f->settle();
     const int rowBits = std::bit_width(std::uint64_t(order.size() > 0 ? order.size() - 1 : 0));
-    bits = rowBits;
-    for (const Field& f : fields) bits += f.bits;
+    bits = first.bits + second.bits + third.bits + fourth.bits + rowBits;
     if (bits > 64) return false;
     keys.resize(order.size());
+    // A field of one value and no mark takes no bits and adds nothing.
     for (std::size_t i = 0; i < order.size(); ++i) {
-        std::uint64_t key = 0;
-        for (std::size_t k = 0; k < fields.size(); ++k)
-            key = fields[k].bits == 0 ? key : (key << fields[k].bits) | fields[k].of(order[i].*figures[k]);
-        keys[i] = rowBits == 0 ? key : (key << rowBits) | i;
+        const ListingOrder& o = order[i];
+        std::uint64_t key = first.of(o.first);
+        key = (key << second.bits) | second.of(o.second);
+        key = (key << third.bits) | third.of(o.third);
+        key = (key << fourth.bits) | fourth.of(o.fourth);
+        keys[i] = (key << rowBits) | i;
     }
     return true;
 }

@@ -39,9 +39,9 @@ bool rowsFit(const QListWidget* l, const ListRows& rows) {
     // 64ths of a pixel: whole numbers, summed exactly as the advances themselves. Far above any row
     // a character not yet met, and further still one that never fits (a surrogate, or an advance
     // that is not a whole number of 64ths): such a row is measured.
-    constexpr std::int64_t Unmet = std::int64_t(1) << 40, Never = std::int64_t(1) << 52;
+    constexpr std::int32_t Unmet = std::int32_t(1) << 20, Never = std::int32_t(1) << 28;
     static QFont cachedFor;
-    static std::vector<std::int64_t> units;
+    static std::vector<std::int32_t> units;
     if (units.empty() || !(cachedFor == l->font())) {
         cachedFor = l->font();
         units.assign(0x10000, Unmet);
@@ -54,11 +54,10 @@ bool rowsFit(const QListWidget* l, const ListRows& rows) {
         if (sum >= Unmet) {
             sum = 0;
             for (const QChar c : row) {
-                std::int64_t& u = units[c.unicode()];
+                std::int32_t& u = units[c.unicode()];
                 if (u == Unmet) {
-                    const qreal a = fm.horizontalAdvance(c);
-                    u = std::llround(a * 64);
-                    if (!(double(u) == a * 64) || u < 0 || u >= Unmet) u = Never;
+                    const qreal a = fm.horizontalAdvance(c) * 64;
+                    u = a >= 0 && a < Unmet && std::floor(a) == a ? std::int32_t(a) : Never;
                 }
                 if (u == Never) return false;
                 sum += u;
