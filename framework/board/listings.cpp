@@ -425,6 +425,11 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
     return out;
 }
 
+namespace {
+// The bits a key keeps for the place of a row among n.
+int placeBits(std::size_t n) { return std::bit_width(std::uint64_t(n > 0 ? n - 1 : 0)); }
+}  // namespace
+
 bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64_t>& keys, int& bits) {
     // Each figure as its offset from the least of its kind, the marks of "before all" and "after all"
     // below and above; then the figures side by side, the first highest, and the row's place lowest.
@@ -459,7 +464,7 @@ bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64
         fourth.see(o.fourth);
     }
     for (Field* f : {&first, &second, &third, &fourth}) f->settle();
-    const int rowBits = std::bit_width(std::uint64_t(order.size() > 0 ? order.size() - 1 : 0));
+    const int rowBits = placeBits(order.size());
     bits = first.bits + second.bits + third.bits + fourth.bits + rowBits;
     if (bits > 64) return false;
     keys.resize(order.size());
@@ -509,7 +514,7 @@ ListRows ShownRows(ListingScan& scan, int level) {
         // sort by their bytes.
         if (keys.size() < 256) std::sort(keys.begin(), keys.end());
         else radixSort(keys, bits);
-        const std::uint64_t rowMask = (std::uint64_t(1) << std::bit_width(std::uint64_t(keys.size() - 1))) - 1;
+        const std::uint64_t rowMask = (std::uint64_t(1) << placeBits(keys.size())) - 1;
         for (std::size_t i = 0; i < keys.size(); ++i) shown[i] = qsizetype(keys[i] & rowMask);
     } else {
         // Figures far apart (edited records): compared one by one.

@@ -168,6 +168,7 @@ TEST(ListingOrder, PackedKeysOrderAsTheFigures) {
         {"times first, failures last", [&] { return O{pick({Beyond, 5, 5, 6, 89999, 400}), pick({0, 1439, 720}), pick({0, 1, 1, 999}), 0}; }, 3000, true},
         {"points first", [&] { return O{pick({0, 55, 4, 1}), pick({46000, 46001, Beyond}), pick({0, 3, 5000}), pick({5, 89999, 12345})}; }, 3000, true},
         {"own times, a failure before any time", [&] { return O{pick({45000, 48650, Beyond}), pick({0, 86399, 36000}), pick({-Beyond, 20, 90, 0}), 0}; }, 500, true},
+        {"no rows", [&] { return O{}; }, 0, true},
         {"one row", [&] { return O{1, 2, 3, 4}; }, 1, true},
         {"every figure the same", [&] { return O{7, 7, 7, 7}; }, 300, true},
         {"results at the ends of their range", [&] { return O{pick({Min32, Max32, 0}), pick({0, 3000000}), pick({0, 5000}), pick({Min32, Max32})}; }, 2000, false},
