@@ -13,7 +13,6 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
@@ -71,7 +70,10 @@ public:
     void clear() { n_ = 0; }
     QStringView view() const { return QStringView(buf_.data(), n_); }
     void put(QStringView s) {
-        if (!s.isEmpty()) std::memcpy(room(s.size()), s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
+        // Pieces of a few characters: copied by hand, cheaper than a call.
+        char16_t* p = room(s.size());
+        const char16_t* from = s.utf16();
+        for (qsizetype i = 0, n = s.size(); i < n; ++i) p[i] = from[i];
     }
     void put(char16_t c) { *room(1) = c; }
     void twoDigits(int v) {
@@ -172,37 +174,31 @@ public:
         const Day* day = nullptr;
         if (f_.kind == Listing::Today) whenOrder = hour * 60 + minute;
         else whenOrder = (day = &dayOf(r.RunDate))->number;
-        const auto putWhen = [&] {
-            if (day) {
-                out.put(day->text);
-                return;
-            }
-            out.twoDigits(hour);
-            out.put(u':');
-            out.twoDigits(minute);
-        };
+        // The figure first (a failure's cross in its place), the day or time, the pupil, then the
+        // other figure.
+        const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
+        const std::int32_t points = failed ? 0 : pointsOf(level, t);
         if (failed) {
             if (order) *order = {Last, whenOrder, pupil, 0};
             out.put(failureMark_);
-            putWhen();
-            out.put(who.text);
-            return true;
-        }
-        const std::int32_t points = pointsOf(level, t);
-        const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
-        if (order) *order = pointsFirst ? ListingOrder{points, whenOrder, pupil, t} : ListingOrder{t, whenOrder, pupil, 0};
-        if (pointsFirst) {
-            out.put(pointsField(points));
+        } else {
+            if (order) *order = pointsFirst ? ListingOrder{points, whenOrder, pupil, t} : ListingOrder{t, whenOrder, pupil, 0};
+            out.put(pointsFirst ? pointsField(points) : timeField(t));
             out.put(u' ');
-            putWhen();
-            out.put(who.text);
+        }
+        if (day) {
+            out.put(day->text);
+        } else {
+            out.twoDigits(hour);
+            out.put(u':');
+            out.twoDigits(minute);
+        }
+        out.put(who.text);
+        if (failed) return true;
+        if (pointsFirst) {
             out.number(t);
             out.put(u'秒');
         } else {
-            out.put(timeField(t));
-            out.put(u' ');
-            putWhen();
-            out.put(who.text);
             out.number(points);
         }
         return true;
