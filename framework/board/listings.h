@@ -77,6 +77,9 @@ public:
         spans_.push_back({std::int32_t(rowStart_), std::int32_t(text_.size() - rowStart_)});
         rowStart_ = text_.size();
     }
+    // A whole row at once, and room made beforehand for rows and their characters.
+    void appendRow(QStringView row);
+    void reserve(qsizetype rows, qsizetype characters);
     // The same texts, rows taken in the order given (each once or not at all).
     ListRows reordered(const std::vector<qsizetype>& order) const;
 
@@ -106,5 +109,8 @@ ListingScan ScanListing(const ListingFilter& f, const QString& buttonName,
 // The rows of one level as the list shows them, taken out of the scan: by their ListingOrder. The
 // fixed-width figures at the start of a row give the same order wherever their text orders rightly.
 ListRows ShownRows(ListingScan& scan, int level);
+// The orders as unsigned keys that sort alike, the place in the list lowest, and the bits they use;
+// false when the figures lie too far apart for 64 bits.
+bool PackedOrder(const std::vector<ListingOrder>& order, std::vector<std::uint64_t>& keys, int& bits);
 
 }  // namespace board

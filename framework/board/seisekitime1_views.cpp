@@ -36,22 +36,35 @@ bool rowsFit(const QListWidget* l, const ListRows& rows) {
     const QFontMetricsF fm(l->font());
     const qreal room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) -
                        4 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) - 2;
-    // The advances of the characters met so far, for the font of the lists; NaN for one not yet met.
+    // The advances of the characters met so far, for the font of the lists, in the font engine's
+    // 64ths of a pixel: whole numbers, summed exactly as the advances themselves. Far above any row
+    // a character not yet met, and further still one that never fits (a surrogate, or an advance
+    // that is not a whole number of 64ths): such a row is measured.
+    constexpr std::int32_t Unmet = std::int32_t(1) << 20, Never = std::int32_t(1) << 28;
     static QFont cachedFor;
-    static std::vector<qreal> advance;
-    if (advance.empty() || !(cachedFor == l->font())) {
+    static std::vector<std::int32_t> units;
+    if (units.empty() || !(cachedFor == l->font())) {
         cachedFor = l->font();
-        advance.assign(0x10000, std::numeric_limits<qreal>::quiet_NaN());
+        units.assign(0x10000, Unmet);
+        std::fill(units.begin() + 0xD800, units.begin() + 0xE000, Never);
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        qreal w = 0;
-        for (const QChar c : rows.view(i)) {
-            if (c.isSurrogate()) return false;
-            qreal& a = advance[c.unicode()];
-            if (std::isnan(a)) a = fm.horizontalAdvance(c);
-            w += a;
+        const QStringView row = rows.view(i);
+        std::int64_t sum = 0;
+        for (const QChar c : row) sum += units[c.unicode()];
+        if (sum >= Unmet) {
+            sum = 0;
+            for (const QChar c : row) {
+                std::int32_t& u = units[c.unicode()];
+                if (u == Unmet) {
+                    const qreal a = fm.horizontalAdvance(c) * 64;
+                    u = a >= 0 && a < Unmet && std::floor(a) == a ? std::int32_t(a) : Never;
+                }
+                if (u == Never) return false;
+                sum += u;
+            }
         }
-        if (w > room) return false;
+        if (!(double(sum) / 64 <= room)) return false;
     }
     return true;
 }

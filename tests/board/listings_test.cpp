@@ -8,6 +8,14 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <tuple>
+
 namespace {
 
 const QDate Day(2024, 5, 13);   // a Monday
@@ -81,6 +89,26 @@ TEST_F(Listings, RowsOfEachListing) {
     }
 }
 
+// A run's time of day reads as the clock's conversion reads it: to the nearest second, half a second
+// up, the last moment before midnight as midnight, a date's whole days ignored.
+TEST_F(Listings, TimesOfDayAsTheClockReadsThem) {
+    std::vector<double> times{0, 0.5, 0.9999999999, 1.0 / 3, 2.75, -0.25};
+    for (const double seconds : {0.5, 1.5, 59.5, 3599.5, 43199.5, 86399.4, 86399.5, 36000.0, 45296.49999}) {
+        const double d = seconds / 86400.0;
+        times.insert(times.end(), {d, std::nextafter(d, 0.0), std::nextafter(d, 1.0)});
+    }
+    for (const double d : times) {
+        fw::ResultRecord r = run(Day, QTime(0, 0), 1, 1, 20);
+        r.RunTimeOfDay = d;
+        const auto own = board::ListingRow(filter(board::Listing::Own, 3650), r);
+        const auto today = board::ListingRow(filter(board::Listing::Today), r);
+        ASSERT_TRUE(own && today) << d;
+        const QTime clock = plat::fromOaTime(d);
+        EXPECT_EQ(own->mid(11, own->indexOf(u' ', 11) - 11), clock.toString(QStringLiteral("H:mm:ss"))) << d;
+        EXPECT_EQ(today->mid(6, 5), clock.toString(QStringLiteral("HH:mm"))) << d;
+    }
+}
+
 TEST_F(Listings, WhichRecordsEachListingKeeps) {
     using board::Listing;
     struct Case { board::ListingFilter f; fw::ResultRecord r; bool listed; const char* why; };
@@ -119,6 +147,58 @@ TEST_F(Listings, PeriodWindows) {
     for (const Case c : {Case{1, sunday, 7}, Case{2, sunday, 14}, Case{1, wednesday, 3}, Case{2, wednesday, 10},
                          Case{1, Day, 1}, Case{3, Day, 30}, Case{4, Day, 365}, Case{5, Day, 3650}})
         EXPECT_EQ(board::RecordDayWindowFor(c.period, c.day), c.days) << c.period << " " << c.day.toString().toStdString();
+}
+
+// The order a list shows, whether its figures fit one packed key or are compared one by one: every
+// tie goes by the next figure and then by the place in the file, each figure at its limits, the marks
+// for a failed run and a date outside the calendar (beyond any figure) included.
+TEST(ListingOrder, PackedKeysOrderAsTheFigures) {
+    using O = board::ListingOrder;
+    constexpr std::int64_t Beyond = std::int64_t(1) << 40;
+    constexpr std::int64_t Min32 = std::numeric_limits<std::int32_t>::min(), Max32 = std::numeric_limits<std::int32_t>::max();
+    std::mt19937 g(3);
+    const auto pick = [&g](std::vector<std::int64_t> from) { return from[g() % from.size()]; };
+    struct Case {
+        const char* what;
+        std::function<O()> make;
+        std::size_t rows;
+        bool packs;
+    };
+    const std::vector<Case> cases{
+        {"times first, failures last", [&] { return O{pick({Beyond, 5, 5, 6, 89999, 400}), pick({0, 1439, 720}), pick({0, 1, 1, 999}), 0}; }, 3000, true},
+        {"points first", [&] { return O{pick({0, 55, 4, 1}), pick({46000, 46001, Beyond}), pick({0, 3, 5000}), pick({5, 89999, 12345})}; }, 3000, true},
+        {"own times, a failure before any time", [&] { return O{pick({45000, 48650, Beyond}), pick({0, 86399, 36000}), pick({-Beyond, 20, 90, 0}), 0}; }, 500, true},
+        {"no rows", [&] { return O{}; }, 0, true},
+        {"one row", [&] { return O{1, 2, 3, 4}; }, 1, true},
+        {"every figure the same", [&] { return O{7, 7, 7, 7}; }, 300, true},
+        {"results at the ends of their range", [&] { return O{pick({Min32, Max32, 0}), pick({0, 3000000}), pick({0, 5000}), pick({Min32, Max32})}; }, 2000, false},
+        {"negative results of edited records", [&] { return O{pick({Min32, -1, 5, Beyond}), pick({-650000, 0}), pick({0, 1}), 0}; }, 700, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<O> order(c.rows);
+        std::generate(order.begin(), order.end(), c.make);
+        std::vector<std::uint64_t> keys;
+        int bits = 0;
+        EXPECT_EQ(board::PackedOrder(order, keys, bits), c.packs) << c.what;
+        // The rows as the list shows them, each row's text naming its place in the file.
+        board::ListingScan scan;
+        scan.rows.resize(2);
+        scan.order = {{}, order};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            scan.rows[1].text() += QString::number(i);
+            scan.rows[1].endRow();
+        }
+        const board::ListRows shown = board::ShownRows(scan, 1);
+        std::vector<std::size_t> expected(order.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+            return std::tie(order[a].first, order[a].second, order[a].third, order[a].fourth) <
+                   std::tie(order[b].first, order[b].second, order[b].third, order[b].fourth);
+        });
+        ASSERT_EQ(shown.size(), qsizetype(order.size())) << c.what;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(shown[qsizetype(i)], QString::number(expected[i])) << c.what << " row " << i;
+    }
 }
 
 class ListingScan : public Listings {
