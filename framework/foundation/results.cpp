@@ -363,7 +363,7 @@ void AppendResultRecord() {
 }
 
 void LoadResultRecords() {
-    LoadResultRecords([](std::int32_t, int, int, std::int32_t, double) {});
+    LoadResultRecords([](std::size_t, int, std::int32_t, double) {});
 }
 
 const ResultsFile::Window& beginLoadResultRecords() {

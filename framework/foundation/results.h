@@ -94,8 +94,9 @@ const ResultsFile::Window& beginLoadResultRecords();
 void endLoadResultRecords(const ResultsFile::Window& w, std::int32_t count, const LevelArray<std::int32_t>& from,
                           const LevelArray<std::int32_t>& to);
 
-// LoadResultRecords, calling count(entry, level, pupil, result, date) for every record it takes into
-// the cache (a level 1..35, a pupil 1..5000, no negative date), in file order.
+// LoadResultRecords, calling count(cell, level, result, date) for every record it takes into the
+// cache (a level 1..35, a pupil 1..5000, no negative date), in file order; cell is the place of its
+// level and pupil in a LevelPupilTable.
 template <typename Count>
 void LoadResultRecords(Count&& count) {
     const ResultsFile::Window& w = beginLoadResultRecords();
@@ -117,7 +118,8 @@ void LoadResultRecords(Count&& count) {
         // has no best time and no place in the cache either.
         if (unsigned(level - 1) >= unsigned(MaxLevel) || unsigned(pupil - 1) >= unsigned(MaxPupil)) continue;
         const std::int32_t result = resultSeconds(p);
-        std::int32_t& best = bestAt[std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil)];
+        const std::size_t cell = std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil);
+        std::int32_t& best = bestAt[cell];
         best = std::min(best, result);
         if (pupil < from[level]) from[level] = pupil;
         if (pupil > to[level]) to[level] = pupil;
@@ -129,7 +131,7 @@ void LoadResultRecords(Count&& count) {
         pupils[k] = std::int16_t(pupil);
         levels[k] = std::int16_t(level);
         results[k] = result;
-        count(k, level, pupil, result, date);
+        count(cell, level, result, date);
     }
     endLoadResultRecords(w, k, from, to);
 }

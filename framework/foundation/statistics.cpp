@@ -140,7 +140,7 @@ void ComputeResultStatistics() {
     const auto& rc = st.records;
 
     // Counted in the loader's own pass, straight from the record's bytes.
-    LoadResultRecords([&](std::int32_t, int L, int pupil, std::int32_t t, double d) {
+    LoadResultRecords([&](std::size_t cell, int L, std::int32_t t, double d) {
         LevelDay& ld = day[L];
         std::int32_t* const row = memoAt + std::size_t(L) * MemoResults;
         // A level's first record always comes this way: its date is never the NaN it starts with.
@@ -162,7 +162,7 @@ void ComputeResultStatistics() {
             points = slowPoints(L, t);
             if (t >= NoValidTime) runs = Lanes{};
         }
-        Tally& c = tally[std::size_t(L) * (MaxPupil + 1) + std::size_t(pupil)];
+        Tally& c = tally[cell];
         c.runs -= runs;
         c.points += ld.in & points;
     });
