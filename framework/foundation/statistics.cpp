@@ -143,7 +143,7 @@ void ComputeResultStatistics() {
     LoadResultRecords([&](std::size_t cell, int L, std::int32_t t, double d) {
         LevelDay& ld = day[L];
         std::int32_t* const row = memoAt + std::size_t(L) * MemoResults;
-        // A level's first record always comes this way: its date is never the NaN it starts with.
+        // A level's first record always comes this way: no date equals the NaN it starts with.
         if (!(ld.date == d)) [[unlikely]] {
             ld.date = d;
             ld.in = Lanes{-1, -std::int32_t(d == today), -std::int32_t(d > recentAfter[L]),
