@@ -34,8 +34,9 @@ inline void addTo(std::int32_t& sum, std::int32_t v) {
     sum = r;
 }
 
-// Four counts side by side: all time, today, the pass window, the over-practice window.
-using Lanes = std::int32_t __attribute__((vector_size(16)));
+// Four counts side by side: all time, today, the pass window, the over-practice window. Unsigned:
+// while the sums go on in the plain way they may wrap, before the saturating count takes over.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
 // A pupil's runs and points of one level, one cache line per record instead of eight tables; all
 // zero between rebuilds.
 struct Tally {
@@ -146,8 +147,8 @@ void ComputeResultStatistics() {
         // A level's first record always comes this way: no date equals the NaN it starts with.
         if (!(ld.date == d)) [[unlikely]] {
             ld.date = d;
-            ld.in = Lanes{-1, -std::int32_t(d == today), -std::int32_t(d > recentAfter[L]),
-                          -std::int32_t(d > overAfter[L])};
+            ld.in = Lanes{~0u, -std::uint32_t(d == today), -std::uint32_t(d > recentAfter[L]),
+                          -std::uint32_t(d > overAfter[L])};
             if (!memoReady[L]) {
                 std::fill(row, row + MemoResults, NotYet);
                 memoReady[L] = true;
@@ -164,7 +165,7 @@ void ComputeResultStatistics() {
         }
         Tally& c = tally[cell];
         c.runs -= runs;
-        c.points += ld.in & points;
+        c.points += ld.in & std::uint32_t(points);
     });
 
     const std::array tables{&s.TotalRuns,  &s.TodayRuns,  &s.RecentRuns,  &s.OverpracticeRuns,
@@ -184,15 +185,15 @@ void ComputeResultStatistics() {
             const std::int32_t t = times[i];
             const double d = dates[i];
             const bool in[4] = {true, d == today, d > recentAfter[L], d > overAfter[L]};
-            const std::int32_t run = t < NoValidTime ? 1 : 0;
+            const std::uint32_t run = t < NoValidTime ? 1u : 0u;
             const std::int32_t points = applyPointFactor(cr.PointFactor[L], basePoints(cr.PassTime[L], t, false));
             Tally& c = tally[std::size_t(L) * (MaxPupil + 1) + std::size_t(pupils[i])];
             for (int k = 0; k < 4; ++k)
                 if (in[k]) {
                     c.runs[k] += run;
-                    std::int32_t sum = c.points[k];
+                    std::int32_t sum = std::int32_t(c.points[k]);
                     addTo(sum, points);
-                    c.points[k] = sum;
+                    c.points[k] = std::uint32_t(sum);
                 }
         }
     }
@@ -231,8 +232,8 @@ void ComputeResultStatistics() {
         for (; p <= to; ++p) {
             Tally& c = row[p];
             for (std::size_t k = 0; k < 4; ++k) {
-                out[k][p] = c.runs[k];
-                out[k + 4][p] = c.points[k];
+                out[k][p] = std::int32_t(c.runs[k]);
+                out[k + 4][p] = std::int32_t(c.points[k]);
             }
             c = Tally{};
         }
