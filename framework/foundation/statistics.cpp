@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace fw {
@@ -135,8 +137,13 @@ void ComputeResultStatistics() {
     };
     LevelArray<LevelDay> day{};
 
-    static std::vector<Tally> tallies(std::size_t(MaxLevel + 1) * (MaxPupil + 1));
-    Tally* const tally = tallies.data();
+    // Zero pages straight from the system, never written over as a whole: the first rebuild after
+    // start touches only the levels and pupils it meets.
+    static Tally* const tally = [] {
+        void* zeros = std::calloc(std::size_t(MaxLevel + 1) * (MaxPupil + 1), sizeof(Tally));
+        if (!zeros) throw std::bad_alloc();
+        return static_cast<Tally*>(zeros);
+    }();
     std::int32_t* const memoAt = memo.data();
     const auto& rc = st.records;
 
