@@ -36,10 +36,12 @@ struct Fixture {
         }
         file = fw::ResultsFilePath();
         const double today = plat::oaToday();
-        QByteArray all;
-        all.reserve(qsizetype(Records) * fw::ResultRecordSize);
         fw::ResultRecord r;
         r.SiteCode = QStringLiteral("12345");
+        // The texts once; each record then only its numbers.
+        const QByteArray texts = fw::encodeResultRecord(r);
+        QByteArray all;
+        all.reserve(qsizetype(Records) * fw::ResultRecordSize);
         std::uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
         for (int i = 0; i < Records; ++i) {
@@ -48,7 +50,9 @@ struct Fixture {
             r.PupilNumber = std::int16_t(next() % Pupils + 1);
             r.Level = std::int16_t(next() % Levels + 1);
             r.ResultSeconds = next() % 50 == 0 ? 99999 : std::int32_t(next() % 400 + 5);
-            all += fw::encodeResultRecord(r);
+            const qsizetype at = all.size();
+            all += texts;
+            fw::encodeResultNumbers(r, all.data() + at);
         }
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(all) != all.size()) std::abort();
@@ -76,6 +80,17 @@ void BM_ReadWindowBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadWindowBytes)->Unit(benchmark::kMicrosecond);
+
+// The same window through the results file's one way in: the journal's look and the path lookups.
+void BM_ReadNewest(benchmark::State& state) {
+    fixture();
+    fw::ResultsFile::Window w;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fw::ResultsFile().readNewest(fw::CacheSize, w));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadNewest)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadResultRecords(benchmark::State& state) {
     fixture();

@@ -363,13 +363,14 @@ void AppendResultRecord() {
 }
 
 void LoadResultRecords() {
-    auto& st = S();
-    auto& rc = st.records;
-    int missing = 0;
-    const QString path = ResultsFilePath();
-    std::int64_t got = 0;
+    LoadResultRecords([](std::size_t, int, std::int32_t, double) {});
+}
 
-    ResultsFile file(path);
+const ResultsFile::Window& beginLoadResultRecords() {
+    auto& rc = S().records;
+    int missing = 0;
+    ResultsFile file(ResultsFilePath());
+    // The buffer keeps its room from one load to the next.
     static ResultsFile::Window w;
     for (;;) {
         const int err = file.readNewest(WindowSize, w);
@@ -378,7 +379,6 @@ void LoadResultRecords() {
         if (w.count == 0) loaderFailed(err, 3, 0, missing);
         else loaderFailed(err, 5, w.first + w.size(), missing);
     }
-    got = w.size();
 
     // Every best time back to 99999: the whole table once, then only the stretches set since.
     if (!rc.BestTimesReady) {
@@ -389,46 +389,22 @@ void LoadResultRecords() {
             if (rc.BestFrom[L] <= rc.BestTo[L])
                 std::fill(&rc.BestTimes(L, rc.BestFrom[L]), &rc.BestTimes(L, rc.BestTo[L]) + 1, 99999);
     }
-    LevelArray<std::int32_t> from = emptyPupilRange(), to{};
+    return w;
+}
 
-    // Plain pointers: every store would otherwise make each array's address reload.
-    std::int32_t* bestAt = &rc.BestTimes(0, 0);
-    double* dates = rc.RecordDates.data();
-    double* timesOfDay = rc.RecordTimesOfDay.data();
-    std::int16_t* pupils = rc.RecordPupils.data();
-    std::int16_t* levels = rc.RecordLevels.data();
-    std::int32_t* results = rc.RecordTimeCache.data();
-    std::int32_t k = 0;
-    const char* p = w.bytes.constData();
-    for (std::int64_t i = 0; i < got; ++i, p += ResultRecordSize) {
-        const double date = resultRunDate(p);
-        const std::int16_t pupil = resultPupil(p);
-        const std::int16_t level = resultLevel(p);
-        const std::int32_t result = resultSeconds(p);
-        // A damaged record counts nowhere and stays in the file as it is; the others still load.
-        if (!LevelPupilTable<int>::inRange(level, pupil)) continue;
-        if (level >= 1 && pupil >= 1) {
-            const std::size_t cell = std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil);
-            bestAt[cell] = std::min(bestAt[cell], result);
-            from[level] = std::min<std::int32_t>(from[level], pupil);
-            to[level] = std::max<std::int32_t>(to[level], pupil);
-        }
-        if (date < 0 || pupil == 0 || level < 1) continue;
-        ++k;
-        dates[k] = date;
-        timesOfDay[k] = resultTimeOfDay(p);
-        pupils[k] = pupil;
-        levels[k] = level;
-        results[k] = result;
-    }
+void endLoadResultRecords(const ResultsFile::Window& w, std::int32_t count, const LevelArray<std::int32_t>& from,
+                          const LevelArray<std::int32_t>& to) {
+    auto& rc = S().records;
     rc.BestFrom = from;
     rc.BestTo = to;
-    if (got > 0) rc.ResultRecordBuffer = decodeResultRecord(w.record(got - 1));
-    rc.RecordCount = k;
+    if (w.size() > 0) rc.ResultRecordBuffer = decodeResultRecord(w.record(w.size() - 1));
+    rc.RecordCount = count;
 
+    // Outside its stretch a level's best times are all 99999.
     for (int L = 1; L <= MaxLevel; ++L) {
         std::int32_t best = 99999;
-        for (int pupil = 1; pupil <= LevelBestPupils; ++pupil) best = std::min(best, rc.BestTimes(L, pupil));
+        for (int pupil = std::max(1, from[L]), last = std::min(LevelBestPupils, to[L]); pupil <= last; ++pupil)
+            best = std::min(best, rc.BestTimes(L, pupil));
         rc.LevelBestTimes[L] = best;
     }
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <optional>
 #include "platform/records.h"
@@ -85,6 +86,55 @@ private:
 extern void (*beforeResultsLockHook)();
 void AppendResultRecord();           // one record from the run state, under the lock
 void LoadResultRecords();            // newest 20000 records into the cache; best-time tables
+
+// The loader's own steps, for a reader that counts every record in the loader's pass: the window
+// read (waits and messages as the loader's) and every best time back to 99999; then the pass; then
+// the stretches, the count and the level bests.
+const ResultsFile::Window& beginLoadResultRecords();
+void endLoadResultRecords(const ResultsFile::Window& w, std::int32_t count, const LevelArray<std::int32_t>& from,
+                          const LevelArray<std::int32_t>& to);
+
+// LoadResultRecords, calling count(cell, level, result, date) for every record it takes into the
+// cache (a level 1..35, a pupil 1..5000, no negative date), in file order; cell is the place of its
+// level and pupil in a LevelPupilTable.
+template <typename Count>
+void LoadResultRecords(Count&& count) {
+    const ResultsFile::Window& w = beginLoadResultRecords();
+    auto& rc = S().records;
+    LevelArray<std::int32_t> from = emptyPupilRange(), to{};
+    // Plain pointers: every store would otherwise make each array's address reload.
+    std::int32_t* const bestAt = &rc.BestTimes(0, 0);
+    double* const dates = rc.RecordDates.data();
+    double* const timesOfDay = rc.RecordTimesOfDay.data();
+    std::int16_t* const pupils = rc.RecordPupils.data();
+    std::int16_t* const levels = rc.RecordLevels.data();
+    std::int32_t* const results = rc.RecordTimeCache.data();
+    std::int32_t k = 0;
+    const char* p = w.bytes.constData();
+    for (const char* const end = p + w.size() * ResultRecordSize; p != end; p += ResultRecordSize) {
+        const int pupil = resultPupil(p);
+        const int level = resultLevel(p);
+        // A damaged record counts nowhere and stays in the file as it is; one of level 0 or pupil 0
+        // has no best time and no place in the cache either.
+        if (unsigned(level - 1) >= unsigned(MaxLevel) || unsigned(pupil - 1) >= unsigned(MaxPupil)) continue;
+        const std::int32_t result = resultSeconds(p);
+        const std::size_t cell = std::size_t(level) * (MaxPupil + 1) + std::size_t(pupil);
+        std::int32_t& best = bestAt[cell];
+        best = std::min(best, result);
+        if (pupil < from[level]) from[level] = pupil;
+        if (pupil > to[level]) to[level] = pupil;
+        const double date = resultRunDate(p);
+        if (date < 0) continue;
+        ++k;
+        dates[k] = date;
+        timesOfDay[k] = resultTimeOfDay(p);
+        pupils[k] = std::int16_t(pupil);
+        levels[k] = std::int16_t(level);
+        results[k] = result;
+        count(cell, level, result, date);
+    }
+    endLoadResultRecords(w, k, from, to);
+}
 // Sets BestTimes of a level (1..35) and pupil (1..5000); every writer but the loader goes through it,
 // so that the next load knows which entries to reset.
 void SetBestTime(int level, int pupil, std::int32_t seconds);

@@ -7,7 +7,17 @@
 #include "tests/support/installed_test.h"
 #include "tests/support/results_support.h"
 
+#include "platform/clock.h"
+#include "platform/text.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 using tsupport::resultRecord;
 
@@ -179,6 +189,118 @@ TEST_F(Statistics, OutOfRangeRunStateTouchesNoTable) {
         EXPECT_EQ(st.stats.LevelClearedBefore, 0);
         EXPECT_EQ(st.stats.NewPersonalBest, 0);
         EXPECT_FALSE(fw::LevelCleared(c.level, c.pupil));
+    }
+}
+
+
+// What the rebuild must give, worked out record by record from the plain rule: the newest 20000 whole
+// records; a level 1..35 and a pupil 1..5000 set the best time; a date that is not negative counts;
+// every sum saturates in the order of the file.
+struct Expected {
+    std::array<std::vector<std::int32_t>, 8> tables;   // runs and points of all time, today, pass, over
+    std::vector<std::int32_t> best;
+    Expected() : best(std::size_t(fw::MaxLevel + 1) * (fw::MaxPupil + 1), 99999) {
+        for (auto& t : tables) t.assign(best.size(), 0);
+    }
+};
+
+Expected expectedFrom(const QList<fw::ResultRecord>& file, const fw::State& st) {
+    Expected e;
+    const double today = plat::oaToday();
+    const qsizetype first = std::max<qsizetype>(0, file.size() - fw::CacheSize);
+    for (qsizetype i = first; i < file.size(); ++i) {
+        const auto& r = file[i];
+        const int L = r.Level, p = r.PupilNumber;
+        if (L < 1 || L > fw::MaxLevel || p < 1 || p > fw::MaxPupil) continue;
+        const std::size_t cell = std::size_t(L) * (fw::MaxPupil + 1) + std::size_t(p);
+        e.best[cell] = std::min(e.best[cell], r.ResultSeconds);
+        const double d = r.RunDate;
+        if (d < 0) continue;
+        const double rd = plat::Val(st.criteria.RecentDays[L]), od = plat::Val(st.criteria.OverpracticeDays[L]);
+        const bool in[4] = {true, d == today, rd > 0 && d > today - rd, od > 0 && d > today - od};
+        const std::int32_t points = fw::PointsOf(L, r.ResultSeconds);
+        for (int k = 0; k < 4; ++k) {
+            if (!in[k]) continue;
+            e.tables[k][cell] += r.ResultSeconds < 6000 ? 1 : 0;
+            auto& sum = e.tables[k + 4][cell];
+            sum = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sum) + points,
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+        }
+    }
+    return e;
+}
+
+// Every cell of the eight tables and of the best times, every level's best.
+void expectRebuildGives(const Expected& e, const fw::State& st, const char* what) {
+    const auto& s = st.stats;
+    const std::array got{&s.TotalRuns,  &s.TodayRuns,  &s.RecentRuns,  &s.OverpracticeRuns,
+                         &s.TotalPoints, &s.TodayPoints, &s.RecentPoints, &s.OverpracticePoints};
+    int wrong = 0;
+    for (int L = 0; L <= fw::MaxLevel; ++L)
+        for (int p = 0; p <= fw::MaxPupil; ++p) {
+            const std::size_t cell = std::size_t(L) * (fw::MaxPupil + 1) + std::size_t(p);
+            for (std::size_t k = 0; k < 8; ++k)
+                if ((*got[k])(L, p) != e.tables[k][cell] && ++wrong <= 5)
+                    ADD_FAILURE() << what << ": table " << k << " level " << L << " pupil " << p << ": "
+                                  << (*got[k])(L, p) << " instead of " << e.tables[k][cell];
+            if (L >= 1 && p >= 1 && st.records.BestTimes(L, p) != e.best[cell] && ++wrong <= 5)
+                ADD_FAILURE() << what << ": best time of level " << L << " pupil " << p;
+        }
+    for (int L = 1; L <= fw::MaxLevel; ++L) {
+        std::int32_t best = 99999;
+        for (int p = 1; p <= fw::LevelBestPupils; ++p)
+            best = std::min(best, e.best[std::size_t(L) * (fw::MaxPupil + 1) + std::size_t(p)]);
+        EXPECT_EQ(st.records.LevelBestTimes[L], best) << what << ": level " << L;
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+TEST_F(Statistics, RebuildCountsEveryOddRecordAsThePlainRuleDoes) {
+    level(4, 1, 1.0f, "2", "");   // a pass time of 1: results below 0 give millions of points
+    level(35, 60, 1.0f, "30", "1");
+    const double today = plat::toOaDate(Today);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QList<fw::ResultRecord> odd;
+    for (const int L : {-1, 0, 1, 2, 3, 4, 35, 36})
+        for (const int p : {-3, 0, 1, 2, 1000, 1001, 5000, 5001})
+            for (const double d : {today, today - 1, today - 2, today - 8, today + 3, -1.0, 0.0, nan})
+                for (const int t : {-99, -5, 0, 30, 60, 61, 999, 1000, 1500, 5999, 6000, 99998, 99999,
+                                    std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+                    fw::ResultRecord r = resultRecord(Today, p, L, t);
+                    r.RunDate = d;
+                    odd.append(r);
+                }
+    // A full window after three older records, the pupils' runs spread over the levels and days.
+    QList<fw::ResultRecord> full;
+    for (int i = 0; i < fw::CacheSize + 3; ++i)
+        full.append(resultRecord(Today.addDays(-(i % 5)), 1 + i * 7 % 1200, 1 + i % 4, i % 3 == 0 ? 99999 : i % 700));
+
+    const struct {
+        const char* what;
+        const QList<fw::ResultRecord>& records;
+        float factor2;     // level 2's point factor
+        bool tornTail;
+    } cases[] = {
+        {"odd records", odd, 1.5f, false},
+        {"a full window, a torn record after it", full, 1.5f, true},
+        {"points that saturate", odd, 1e9f, false},
+        {"a factor that gives the lowest and the highest points", odd, std::numeric_limits<float>::infinity(), false},
+        {"a factor that is no number", odd, std::numeric_limits<float>::quiet_NaN(), false},
+        {"a negative factor", full, -3.0f, false},
+        {"nothing", {}, 1.5f, false},
+        {"odd records again", odd, 1.5f, false},
+    };
+    for (const auto& c : cases) {
+        st.criteria.PointFactor[2] = c.factor2;
+        results(c.records);
+        if (c.tornTail) {
+            QFile f(inst.resultsFile());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(QByteArray(20, '\x07'));
+        }
+        fw::ComputeResultStatistics();
+        expectRebuildGives(expectedFrom(c.records, st), st, c.what);
     }
 }
 
