@@ -241,7 +241,9 @@ void namesel::Load() {
         List5->setFocus();
         return;
     }
-    if (!名簿表示()) return;
+    // The activation that follows lists the names under its own option before anything is drawn:
+    // this build fills the roster tables and tells what is wrong with the roster, but lists no one.
+    if (!rebuildNameList(false)) return;
     Label4->setText(st.identity.ProgramTitle);
     setFont(Label4, 48, true);
     List1->setCurrentRow(0);
@@ -280,7 +282,7 @@ void namesel::activateList() {
     auto& st = fw::S();
     Picture8->setVisible(st.folders.DevFolderMode == 1);
 
-    if (NameListOption != 1) {
+    if (NameListOption != 1 || namesOwed_) {
         Option1[1]->setChecked(true);
         Option1Click(1);
     }
@@ -299,7 +301,9 @@ void namesel::activateList() {
     List1->setFocus();
 }
 
-bool namesel::名簿表示() {
+bool namesel::名簿表示() { return rebuildNameList(true); }
+
+bool namesel::rebuildNameList(bool listNames) {
     auto& st = fw::S();
     const int year = fw::SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
     st.roster.SchoolYear = year;
@@ -323,6 +327,12 @@ bool namesel::名簿表示() {
     if (entries && leftOut != st.roster.RosterLinesToldLeftOut) {
         st.roster.RosterLinesToldLeftOut = leftOut;
         if (!leftOut.isEmpty()) plat::msgBox(LeftOutLinesText(leftOut), QStringLiteral("注意"));
+    }
+    namesOwed_ = !listNames;
+    if (!listNames) {
+        FillRosterTables(entries ? *entries : std::vector<fw::RosterEntry>{}, year);
+        List1->setCurrentRow(0);
+        return true;
     }
     const NameList list =
         RebuildRoster(entries ? *entries : std::vector<fw::RosterEntry>{}, NameListOption, Combo1->currentText(), year);

@@ -182,32 +182,44 @@ std::optional<QString> NameListRow(int option, int g, const QString& name, const
     return row;
 }
 
-NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
-                       int schoolYear) {
-    auto& st = fw::S();
-    auto& ro = st.roster;
+namespace {
+
+// Whether the pupil of an entry is listed: status 0, or 2 where those pupils are shown.
+bool Listed(const fw::RosterEntry& e) {
+    return e.PupilStatus == 0 || (e.PupilStatus == 2 && fw::S().settings.ShowStatus2Pupils == 1);
+}
+
+}  // namespace
+
+void FillRosterTables(const std::vector<fw::RosterEntry>& entries, int schoolYear) {
+    auto& ro = fw::S().roster;
     ro.SchoolYear = schoolYear;
     if (ro.RosterRowToId.size() < std::size_t(fw::MaxPupil + 1)) ro.RosterRowToId.resize(fw::MaxPupil + 1);
-    NameList out;
     int k = 0;
     for (const fw::RosterEntry& e : entries) {
         ++k;
         if (ro.RosterEntries.size() <= std::size_t(k)) ro.RosterEntries.resize(k + 1);
         if (ro.RosterRowToId.size() <= std::size_t(k)) ro.RosterRowToId.resize(k + 1);
         ro.RosterEntries[k] = e;
-        int status = e.PupilStatus;
-        if (status == 2 && st.settings.ShowStatus2Pupils == 1) status = 0;
         const int n = e.PupilNumber;
         ro.RosterNames[n] = e.PupilName;
         ro.RosterBirthYears[n] = e.BirthYear;
         ro.RosterRowToId[k] = n;
-        const int g = fw::SchoolGrade(schoolYear, e.BirthYear);
-        if (auto label = GradeLabel(g)) ro.RosterGradeLabels[n] = *label;
-        if (status != 0) {
-            --k;
-            continue;
-        }
-        const auto row = NameListRow(option, g, e.PupilName, FiguresOf(n));
+        if (auto label = GradeLabel(fw::SchoolGrade(schoolYear, e.BirthYear))) ro.RosterGradeLabels[n] = *label;
+        // The next listed entry takes the slot of one not listed.
+        if (!Listed(e)) --k;
+    }
+    ro.PupilCount = k;
+}
+
+NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
+                       int schoolYear) {
+    FillRosterTables(entries, schoolYear);
+    NameList out;
+    for (const fw::RosterEntry& e : entries) {
+        if (!Listed(e)) continue;
+        const int n = e.PupilNumber;
+        const auto row = NameListRow(option, fw::SchoolGrade(schoolYear, e.BirthYear), e.PupilName, FiguresOf(n));
         if (!row) continue;
         // Four digits in front so that the work list orders by birth year.
         const int year = std::clamp(e.BirthYear, 0, 9999);
@@ -219,7 +231,6 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
         w += QString::number(n);
         out.work << std::move(w);
     }
-    ro.PupilCount = k;
     std::sort(out.work.begin(), out.work.end());
     for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
         const QString& w = out.work[i];

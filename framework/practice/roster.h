@@ -56,8 +56,11 @@ struct NameList {
     QStringList tagged;  // List3
 };
 
-// Fills the roster tables from the entries (every entry; unlisted ones too) and builds the list for
-// the option and filter. Reads the statistics as they stand.
+// Fills the roster tables from the entries (every entry; unlisted ones too): what a rebuild leaves in
+// the state, whatever its option and filter.
+void FillRosterTables(const std::vector<fw::RosterEntry>& entries, int schoolYear);
+// Fills the roster tables and builds the list for the option and filter. Reads the statistics as
+// they stand.
 NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
                        int schoolYear);
 
