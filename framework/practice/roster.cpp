@@ -49,15 +49,22 @@ bool NameListFilterKeeps(int g, const QString& f) {
     return false;
 }
 
-QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
+QString Fit20(QStringView s) {
+    // Most spare texts are empty: they share one text of blanks.
+    static const QString blanks(20, u' ');
+    if (s.isEmpty()) return blanks;
+    QString out(20, u' ');
+    std::copy_n(s.data(), std::min<qsizetype>(s.size(), 20), out.data());
+    return out;
+}
 
 namespace {
 
 // A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
 // (a fraction is rounded half to even, as the original's integer conversion did): a sign or none,
 // then ASCII digits with at most one point among them.
-std::optional<int> int16Item(const QString& text) {
-    const QStringView t = QStringView(text).trimmed();
+std::optional<int> int16Item(QStringView text) {
+    const QStringView t = text.trimmed();
     if (t.isEmpty()) return 0;
     qsizetype i = t.front() == u'+' || t.front() == u'-' ? 1 : 0;
     bool digits = false, point = false;
@@ -79,6 +86,40 @@ std::optional<int> int16Item(const QString& text) {
     return int(v);
 }
 
+// The items of one line as the sequential input reads them (plat::ItemReader), as views into the
+// line: blanks and tabs before an item are passed over; a quoted item keeps its commas, ends at the
+// closing quote (or the line's end) and loses what follows it up to the comma; an unquoted item loses
+// its trailing blanks and tabs; an item missing at the line's end is empty.
+template <std::size_t N>
+void lineItems(QStringView line, std::array<QStringView, N>& items) {
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    for (QStringView& item : items) {
+        while (pos < n && (line[pos] == u' ' || line[pos] == u'\t')) ++pos;
+        if (pos < n && line[pos] == u'"') {
+            ++pos;
+            qsizetype close = line.indexOf(u'"', pos);
+            if (close < 0) close = n;
+            item = line.mid(pos, close - pos);
+            pos = std::min(n, close + 1);
+            while (pos < n && line[pos] != u',') ++pos;
+        } else {
+            const qsizetype start = pos;
+            while (pos < n && line[pos] != u',') ++pos;
+            qsizetype end = pos;
+            while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t')) --end;
+            item = line.mid(start, end - start);
+        }
+        if (pos < n) ++pos;   // the comma
+    }
+}
+
+// Whether a line holds no item: only blanks, tabs and end-of-file marks.
+bool blankLine(QStringView line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x1A); });
+}
+
 }  // namespace
 
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
@@ -86,37 +127,44 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
     if (!bytes) return std::nullopt;
     if (leftOut) leftOut->clear();
     // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
-    QString text = plat::fromCp932(*bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
+    // Lines end at CR LF, CR or LF; each is read in place, without a copy.
+    const QString text = plat::fromCp932(*bytes);
+    const QStringView all(text);
     std::vector<fw::RosterEntry> out;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
-        if (r.atEnd()) continue;
-        QString items[8];
-        for (auto& it : items) it = r.nextText();
-        const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
-        const auto number = int16Item(items[0]);
-        const auto birth = int16Item(items[1]);
-        const auto s3 = int16Item(items[2]);
-        const auto s4 = int16Item(items[3]);
-        const auto status = int16Item(items[5]);
-        if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
-            *birth < 1000 || *birth > 9999) {
-            if (leftOut) leftOut->append(int(i + 1));
-            continue;
+    out.reserve(std::size_t(bytes->count('\n') + 1));
+    std::array<QStringView, 8> items;
+    int lineNo = 0;
+    for (qsizetype at = 0; at <= all.size();) {
+        qsizetype end = at;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
+        const QStringView line = all.mid(at, end - at);
+        const bool last = end >= all.size();
+        at = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
+        ++lineNo;
+        if (!blankLine(line)) {
+            lineItems(line, items);
+            const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
+            const auto number = int16Item(items[0]);
+            const auto birth = int16Item(items[1]);
+            const auto s3 = int16Item(items[2]);
+            const auto s4 = int16Item(items[3]);
+            const auto status = int16Item(items[5]);
+            if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
+                *birth < 1000 || *birth > 9999) {
+                if (leftOut) leftOut->append(lineNo);
+            } else {
+                fw::RosterEntry& e = out.emplace_back();
+                e.PupilNumber = *number;
+                e.BirthYear = *birth;
+                e.Spare3 = *s3;
+                e.Spare4 = *s4;
+                e.PupilName = Fit20(items[4]);
+                e.PupilStatus = *status;
+                e.SpareText7 = Fit20(items[6]);
+                e.SpareText8 = Fit20(items[7]);
+            }
         }
-        fw::RosterEntry e;
-        e.PupilNumber = *number;
-        e.BirthYear = *birth;
-        e.Spare3 = *s3;
-        e.Spare4 = *s4;
-        e.PupilName = Fit20(items[4]);
-        e.PupilStatus = *status;
-        e.SpareText7 = Fit20(items[6]);
-        e.SpareText8 = Fit20(items[7]);
-        out.push_back(e);
+        if (last) break;
     }
     return out;
 }

@@ -23,7 +23,7 @@ bool NameListFilterKeeps(int grade, const QString& filterText);
 QStringList GradeFilterTexts();
 
 // Cut or padded with blanks on the right to 20 characters.
-QString Fit20(const QString& s);
+QString Fit20(QStringView s);
 
 // Reads the roster line by line: a line short of its trailing items has them empty (an empty number
 // reads as 0), and never takes them from the next line. A line whose pupil number is not a whole
