@@ -120,18 +120,20 @@ bool blankLine(QStringView line) {
                        [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x1A); });
 }
 
-}  // namespace
+// What the roster's bytes read as: the entries and the numbers of the lines left out.
+struct RosterRead {
+    std::vector<fw::RosterEntry> entries;
+    QList<int> leftOut;
+};
 
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
-    const auto bytes = plat::readFileBytes(storedPath);
-    if (!bytes) return std::nullopt;
-    if (leftOut) leftOut->clear();
+RosterRead readRosterBytes(const QByteArray& bytes) {
+    RosterRead read;
     // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
     // Lines end at CR LF, CR or LF; each is read in place, without a copy.
-    const QString text = plat::fromCp932(*bytes);
+    const QString text = plat::fromCp932(bytes);
     const QStringView all(text);
-    std::vector<fw::RosterEntry> out;
-    out.reserve(std::size_t(bytes->count('\n') + 1));
+    std::vector<fw::RosterEntry>& out = read.entries;
+    out.reserve(std::size_t(bytes.count('\n') + 1));
     std::array<QStringView, 8> items;
     int lineNo = 0;
     for (qsizetype at = 0; at <= all.size();) {
@@ -151,7 +153,7 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
             const auto status = int16Item(items[5]);
             if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
                 *birth < 1000 || *birth > 9999) {
-                if (leftOut) leftOut->append(lineNo);
+                read.leftOut.append(lineNo);
             } else {
                 fw::RosterEntry& e = out.emplace_back();
                 e.PupilNumber = *number;
@@ -166,7 +168,24 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
         }
         if (last) break;
     }
-    return out;
+    return read;
+}
+
+}  // namespace
+
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
+    const auto bytes = plat::readFileBytes(storedPath);
+    if (!bytes) return std::nullopt;
+    // The roster is read at every rebuild of the name list, twice on the way back from the board:
+    // bytes the same as last time's read the same, and are not decoded again.
+    static QByteArray lastBytes;
+    static RosterRead last;
+    if (*bytes != lastBytes || lastBytes.isNull()) {
+        last = readRosterBytes(*bytes);
+        lastBytes = *bytes;
+    }
+    if (leftOut) *leftOut = last.leftOut;
+    return last.entries;
 }
 
 QString LeftOutLinesText(const QList<int>& lines) {

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "tests/support/install.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -220,6 +221,29 @@ TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
         EXPECT_EQ(a.SpareText7, b.SpareText7);
         EXPECT_EQ(a.SpareText8, b.SpareText8);
     }
+}
+
+// Every read reads the file as it stands: a roster rewritten between two reads, even to the same
+// size, gives the new entries and the new left-out lines; the same bytes give the same again.
+TEST_F(RosterFile, EachReadSeesTheRosterAsItStandsNow) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("x,2016,0,0,\"い\",0,\"\",\"\"")});
+    QList<int> leftOut;
+    auto entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(leftOut, QList<int>{2});
+    inst.writeRoster({QStringLiteral("y,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("2,2016,0,0,\"う\",0,\"\",\"\"")});
+    entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].PupilNumber, 2);
+    EXPECT_EQ((*entries)[0].PupilName, practice::Fit20(QStringLiteral("う")));
+    EXPECT_EQ(leftOut, QList<int>{1});
+    entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].PupilNumber, 2);
+    EXPECT_EQ(leftOut, QList<int>{1});
+    QFile::remove(path());
+    EXPECT_FALSE(practice::ReadRoster(path(), &leftOut).has_value());
 }
 
 TEST_F(RosterFile, StatusRulesTablesAndOrder) {
