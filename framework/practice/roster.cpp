@@ -197,16 +197,25 @@ QString LeftOutLinesText(const QList<int>& lines) {
     return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
 }
 
-PupilFigures FiguresOf(int p) {
-    PupilFigures f;
+std::vector<PupilFigures> FiguresOf(const std::vector<int>& pupils) {
+    std::vector<PupilFigures> out(pupils.size());
     const auto& st = fw::S().stats;
+    // A level at a time: each table is read along its pupils, not across the levels.
     for (int l = 1; l <= fw::MaxLevel; ++l) {
-        f.todayRuns += st.TodayRuns(l, p);
-        f.todayPoints += st.TodayPoints(l, p);
-        f.totalRuns += st.TotalRuns(l, p);
-        f.totalPoints += st.TotalPoints(l, p);
+        const std::int32_t* todayRuns = &st.TodayRuns(l, 0);
+        const std::int32_t* todayPoints = &st.TodayPoints(l, 0);
+        const std::int32_t* totalRuns = &st.TotalRuns(l, 0);
+        const std::int32_t* totalPoints = &st.TotalPoints(l, 0);
+        for (std::size_t i = 0; i < pupils.size(); ++i) {
+            const int p = pupils[i];
+            PupilFigures& f = out[i];
+            f.todayRuns += todayRuns[p];
+            f.todayPoints += todayPoints[p];
+            f.totalRuns += totalRuns[p];
+            f.totalPoints += totalPoints[p];
+        }
     }
-    return f;
+    return out;
 }
 
 QString TodayRunsText(std::int64_t n) {
@@ -282,11 +291,22 @@ void FillRosterTables(const std::vector<fw::RosterEntry>& entries, int schoolYea
 NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
                        int schoolYear) {
     FillRosterTables(entries, schoolYear);
-    NameList out;
+    std::vector<const fw::RosterEntry*> listed;
+    std::vector<int> pupils;
+    listed.reserve(entries.size());
+    pupils.reserve(entries.size());
     for (const fw::RosterEntry& e : entries) {
         if (!Listed(e)) continue;
+        listed.push_back(&e);
+        pupils.push_back(e.PupilNumber);
+    }
+    const std::vector<PupilFigures> figures = FiguresOf(pupils);
+    NameList out;
+    out.work.reserve(qsizetype(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const fw::RosterEntry& e = *listed[i];
         const int n = e.PupilNumber;
-        const auto row = NameListRow(option, fw::SchoolGrade(schoolYear, e.BirthYear), e.PupilName, FiguresOf(n));
+        const auto row = NameListRow(option, fw::SchoolGrade(schoolYear, e.BirthYear), e.PupilName, figures[i]);
         if (!row) continue;
         // Four digits in front so that the work list orders by birth year.
         const int year = std::clamp(e.BirthYear, 0, 9999);

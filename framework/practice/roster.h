@@ -38,7 +38,8 @@ QString LeftOutLinesText(const QList<int>& lines);
 struct PupilFigures {
     std::int64_t todayRuns = 0, todayPoints = 0, totalRuns = 0, totalPoints = 0;
 };
-PupilFigures FiguresOf(int pupil);
+// The figures of each pupil given, in the same order.
+std::vector<PupilFigures> FiguresOf(const std::vector<int>& pupils);
 
 QString TodayRunsText(std::int64_t sum);     // "  3回", 0: 5 blanks
 QString TodayPointsText(std::int64_t sum);   // " 120", 0: "  　"

@@ -260,6 +260,115 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     EXPECT_EQ(f->List1->count(), 7);
 }
 
+// The way back from the board shows the list of the figure option the activation chooses, built as
+// a rebuild of the shown screen builds it, and tells a roster's faults once, when the screen is
+// loaded: sign in, back, another figure option, sign in, back again, with the roster changed on the
+// board in between.
+TEST_F(SignIn, BackFromTheBoardListsAsARebuildDoesAndTellsTheRosterOnce) {
+    const QDate today = plat::today();
+    tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(today, 1, 1, 30),
+                                                tsupport::resultRecord(today.addDays(-3), 2, 2, 40),
+                                                tsupport::resultRecord(today.addYears(-1), 1, 1, 30)});
+    const QStringList roster{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                             QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                             QStringLiteral("x,2015,0,0,\"番号なし\",0,\"\",\"\""),
+                             QStringLiteral("4,2014,0,0,\"休み\",1,\"\",\"\""),
+                             QStringLiteral("3,1980,0,0,\"師匠\",0,\"\",\"\"")};
+    inst.writeRoster(roster);
+    struct Screen {
+        QStringList list1, list2, list3;
+        QString label1;
+        int option = -1, pupilCount = -1;
+        std::vector<int> rowToId;
+        bool operator==(const Screen&) const = default;
+    };
+    const auto items = [](const QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+        return r;
+    };
+    const auto screen = [&](const practice::namesel* f) {
+        const auto& ro = fw::S().roster;
+        return Screen{items(f->List1), items(f->List2), items(f->List3), f->Label1->text(), f->NameListOption,
+                      ro.PupilCount, std::vector<int>(ro.RosterRowToId.begin(), ro.RosterRowToId.begin() + 6)};
+    };
+    // What the screen shows once the list is rebuilt as it stands.
+    const auto rebuilt = [&](practice::namesel* f) {
+        const Screen before = screen(f);
+        EXPECT_TRUE(f->名簿表示());
+        Screen after = screen(f);
+        after.label1 = before.label1;
+        return after;
+    };
+    const auto back = [&] {
+        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        EXPECT_NE(b, nullptr);
+        if (!b) return static_cast<practice::namesel*>(nullptr);
+        QTest::keyClick(b, Qt::Key_0);
+        plat::doEvents();
+        EXPECT_FALSE(boardShown());
+        return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    };
+    const auto signIn = [&](practice::namesel* f) {
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Return);
+        plat::doEvents();
+        ASSERT_TRUE(boardShown());
+    };
+    const QString leftOut3 = QStringLiteral("新名簿.txtの3行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。");
+
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    const Screen first = screen(f);
+    EXPECT_EQ(first.list1, (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  11/     22"),
+                                        QStringLiteral("小5 佐藤　花子　  　/      6"),
+                                        QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    EXPECT_EQ(first.label1, kPrompt);
+    EXPECT_EQ(first.option, 1);
+    EXPECT_EQ(first.pupilCount, 3);
+    EXPECT_EQ(std::vector<int>(first.rowToId.begin() + 1, first.rowToId.begin() + 4), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(first, rebuilt(f));
+
+    signIn(f);
+    f = back();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(screen(f), first);
+    EXPECT_TRUE(f->Option1[1]->isChecked());
+
+    // Another figure option, then the board and back: the activation's option again.
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(f->List1->item(1)->text(), QStringLiteral("小4 山田　太郎　  1回/    2回"));
+    signIn(f);
+    // A pupil joins while the board is up, and a line goes bad.
+    inst.writeRoster(QStringList(roster) << QStringLiteral("5,2016,0,0,\"新人\",0,\"\",\"\"")
+                                         << QStringLiteral("6,20x6,0,0,\"年まちがい\",0,\"\",\"\""));
+    f = back();
+    ASSERT_NE(f, nullptr);
+    const Screen again = screen(f);
+    EXPECT_EQ(again.option, 1);
+    EXPECT_EQ(again.list1.size(), 5);
+    EXPECT_TRUE(again.list1.contains(QStringLiteral("小4 新人　　　　  　/       ")));
+    EXPECT_EQ(again.pupilCount, 4);
+    EXPECT_EQ(again, rebuilt(f));
+
+    // Each fault told once, in the order they came.
+    QStringList told;
+    for (const auto& b : env.boxes.shown) told << b.title + u':' + b.text;
+    EXPECT_EQ(told, (QStringList{QStringLiteral("注意:") + leftOut3,
+                                 QStringLiteral("注意:新名簿.txtの3、7行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。")}));
+
+    // No roster while the board is up: told once on the way back, and no one listed.
+    signIn(f);
+    QFile::remove(inst.common + QStringLiteral("新名簿.txt"));
+    f = back();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(screen(f).list1, QStringList{QStringLiteral("－－－－－－")});
+    ASSERT_EQ(env.boxes.shown.size(), 3);
+    EXPECT_EQ(env.boxes.shown[2].text, QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"));
+    EXPECT_EQ(f->Label1->text(), kPrompt);
+}
+
 TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {
     QFile::remove(inst.common + QStringLiteral("新名簿.txt"));
     practice::namesel* f = show();
