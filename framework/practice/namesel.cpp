@@ -340,6 +340,9 @@ bool namesel::rebuildNameList(bool listNames) {
     List1->addItems(list.rows);
     List3->addItems(list.tagged);
     List1->setCurrentRow(0);
+    // Laid out now rather than by the list's own timer, which runs after the next paint and makes
+    // it paint the rows a second time.
+    List1->doItemsLayout();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -367,6 +368,43 @@ TEST_F(SignIn, BackFromTheBoardListsAsARebuildDoesAndTellsTheRosterOnce) {
     ASSERT_EQ(env.boxes.shown.size(), 3);
     EXPECT_EQ(env.boxes.shown[2].text, QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"));
     EXPECT_EQ(f->Label1->text(), kPrompt);
+}
+
+// What the screen holds once the sign-in screen is up, first and on the way back from the board, is
+// the screen as it stands drawn afresh: the list's rows in their columns, the scroll bar, the labels.
+TEST_F(SignIn, TheScreenShowsTheListAsItStands) {
+    QStringList roster;
+    for (int p = 1; p <= 150; ++p)
+        roster << QStringLiteral("%1,%2,0,0,\"生徒%3\",0,\"\",\"\"").arg(p).arg(2010 + p % 7).arg(p, 3, 10, QChar(u'0'));
+    inst.writeRoster(roster);
+    const auto settled = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            plat::doEvents();
+        }
+    };
+    const auto shown = [](const practice::namesel* f) {
+        return f->screen()->grabWindow(f->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    settled();
+    const QImage first = shown(f);
+    EXPECT_EQ(first, f->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    f->List1->setFocus();
+    press(f, Qt::Key_Down);
+    press(f, Qt::Key_Return);
+    plat::doEvents();
+    auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(b, Qt::Key_0);
+    settled();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    const QImage back = shown(f);
+    EXPECT_EQ(back, f->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(back, first);
 }
 
 TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {
