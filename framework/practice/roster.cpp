@@ -86,32 +86,12 @@ std::optional<int> int16Item(QStringView text) {
     return int(v);
 }
 
-// The items of one line as the sequential input reads them (plat::ItemReader), as views into the
-// line: blanks and tabs before an item are passed over; a quoted item keeps its commas, ends at the
-// closing quote (or the line's end) and loses what follows it up to the comma; an unquoted item loses
-// its trailing blanks and tabs; an item missing at the line's end is empty.
+// The items of one line as the sequential input reads them, as views into the line; an item missing
+// at the line's end is empty.
 template <std::size_t N>
 void lineItems(QStringView line, std::array<QStringView, N>& items) {
-    const qsizetype n = line.size();
     qsizetype pos = 0;
-    for (QStringView& item : items) {
-        while (pos < n && (line[pos] == u' ' || line[pos] == u'\t')) ++pos;
-        if (pos < n && line[pos] == u'"') {
-            ++pos;
-            qsizetype close = line.indexOf(u'"', pos);
-            if (close < 0) close = n;
-            item = line.mid(pos, close - pos);
-            pos = std::min(n, close + 1);
-            while (pos < n && line[pos] != u',') ++pos;
-        } else {
-            const qsizetype start = pos;
-            while (pos < n && line[pos] != u',') ++pos;
-            qsizetype end = pos;
-            while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t')) --end;
-            item = line.mid(start, end - start);
-        }
-        if (pos < n) ++pos;   // the comma
-    }
+    for (QStringView& item : items) item = plat::nextItem(line, pos);
 }
 
 // Whether a line holds no item: only blanks, tabs and end-of-file marks.

@@ -59,6 +59,14 @@ protected:
         QTest::keyClick(target, key);
     }
     bool boardShown() const { return plat::loadedFormNames().contains(QStringLiteral("seisekitime1")); }
+    // The first pupil of the list signs in with Enter; the board then shown, or nullptr.
+    static board::seisekitime1* signInFirst(practice::namesel* f) {
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Return);
+        plat::doEvents();
+        return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    }
     bool wrongSoundPlayed() const {
         return !env.sound.played.isEmpty() && env.sound.played.last().endsWith(QStringLiteral("snd4.wav"));
     }
@@ -121,11 +129,7 @@ TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
         env.clock.t = QDateTime(QDate(2026, 6, 15), c.signIn);
         practice::namesel* f = show();
         ASSERT_NE(f, nullptr);
-        f->List1->setFocus();
-        press(f, Qt::Key_Down);
-        press(f, Qt::Key_Return);
-        plat::doEvents();
-        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        auto* b = signInFirst(f);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->Label17->text(), QStringLiteral("起動後0分"));
 
@@ -310,13 +314,7 @@ TEST_F(SignIn, BackFromTheBoardListsAsARebuildDoesAndTellsTheRosterOnce) {
         EXPECT_FALSE(boardShown());
         return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
     };
-    const auto signIn = [&](practice::namesel* f) {
-        f->List1->setFocus();
-        press(f, Qt::Key_Down);
-        press(f, Qt::Key_Return);
-        plat::doEvents();
-        ASSERT_TRUE(boardShown());
-    };
+    const auto signIn = [&](practice::namesel* f) { ASSERT_NE(signInFirst(f), nullptr); };
     const QString leftOut3 = QStringLiteral("新名簿.txtの3行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。");
 
     practice::namesel* f = show();
@@ -392,11 +390,7 @@ TEST_F(SignIn, TheScreenShowsTheListAsItStands) {
     const QImage first = shown(f);
     EXPECT_EQ(first, f->grab().toImage().convertToFormat(QImage::Format_RGB32));
 
-    f->List1->setFocus();
-    press(f, Qt::Key_Down);
-    press(f, Qt::Key_Return);
-    plat::doEvents();
-    auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    auto* b = signInFirst(f);
     ASSERT_NE(b, nullptr);
     QTest::keyClick(b, Qt::Key_0);
     settled();
