@@ -155,18 +155,26 @@ void KeptPicture::setTwipsSize(double w, double h) {
 
 void KeptPicture::cls() {
     endPainting();
-    img_.fill(vbColor(backColor));
+    clearedTo_ = vbColor(backColor);
     currentX = currentY = 0;
     update();
 }
 
+void KeptPicture::fillIfCleared() const {
+    if (!clearedTo_) return;
+    img_.fill(*clearedTo_);
+    clearedTo_.reset();
+}
+
 QColor KeptPicture::colorAt(double x, double y) const {
     const int px = int(std::floor(x / ScreenTwipsPerPixel)), py = int(std::floor(y / ScreenTwipsPerPixel));
+    fillIfCleared();
     if (!img_.valid(px, py)) return QColor();
     return img_.pixelColor(px, py);
 }
 
 QPainter* KeptPicture::painter() {
+    fillIfCleared();
     if (!p_) p_ = std::make_unique<QPainter>();
     if (!p_->isActive()) p_->begin(&img_);
     return p_.get();
@@ -175,6 +183,7 @@ QPainter* KeptPicture::painter() {
 void KeptPicture::paintEvent(QPaintEvent* e) {
     endPainting();
     QFrame::paintEvent(e);
+    fillIfCleared();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(rect(), img_);

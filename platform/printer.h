@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -67,21 +68,31 @@ public:
     double height() const override { return th_; }
     std::uint32_t backColor = 0xFFFFFF;
     void cls();                           // back colour everywhere, position 0, 0
-    const QImage& image() const { return img_; }
+    const QImage& image() const {
+        fillIfCleared();
+        return img_;
+    }
     // The colour at a point given in twips.
     QColor colorAt(double x, double y) const;
 
 protected:
     QPainter* painter() override;
-    QPaintDevice* device() override { return &img_; }
+    QPaintDevice* device() override {
+        fillIfCleared();
+        return &img_;
+    }
     void drawn() override { update(); }
     void paintEvent(QPaintEvent* e) override;
 
 private:
     double tw_ = 1500, th_ = 1500;
-    QImage img_;
+    // A cleared picture is filled when it is first drawn on, shown or read: a picture that is never
+    // drawn (the board's graph until it is asked for) costs no pass over its pixels.
+    mutable QImage img_;
+    mutable std::optional<QColor> clearedTo_;
     std::unique_ptr<QPainter> p_;
     void endPainting();
+    void fillIfCleared() const;
 };
 
 // The system printer. A document starts with the first drawing, newPage starts the next sheet,

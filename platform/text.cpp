@@ -192,34 +192,37 @@ bool ItemReader::atEnd() const {
     return true;
 }
 
-QString ItemReader::nextText() {
-    const qsizetype n = data_.size();
-    while (pos_ < n && (data_[pos_] == u' ' || data_[pos_] == u'\t')) ++pos_;
-    QString item;
-    auto endOfItem = [&] {
-        // Consume the delimiter: a comma, or a line end (CR LF, CR or LF).
-        if (pos_ < n && data_[pos_] == u',') { ++pos_; return; }
-        if (pos_ < n && data_[pos_] == u'\r') { ++pos_; if (pos_ < n && data_[pos_] == u'\n') ++pos_; return; }
-        if (pos_ < n && data_[pos_] == u'\n') ++pos_;
-    };
-    if (pos_ < n && data_[pos_] == u'"') {
-        ++pos_;
-        qsizetype close = data_.indexOf(u'"', pos_);
+QStringView nextItem(QStringView data, qsizetype& pos) {
+    const qsizetype n = data.size();
+    while (pos < n && (data[pos] == u' ' || data[pos] == u'\t')) ++pos;
+    QStringView item;
+    if (pos < n && data[pos] == u'"') {
+        ++pos;
+        qsizetype close = data.indexOf(u'"', pos);
         if (close < 0) close = n;
-        item = data_.mid(pos_, close - pos_);
-        pos_ = std::min(n, close + 1);
+        item = data.mid(pos, close - pos);
+        pos = std::min(n, close + 1);
         // Anything between the closing quote and the delimiter is passed over.
-        while (pos_ < n && data_[pos_] != u',' && data_[pos_] != u'\r' && data_[pos_] != u'\n') ++pos_;
-        endOfItem();
-        return item;
+        while (pos < n && data[pos] != u',' && data[pos] != u'\r' && data[pos] != u'\n') ++pos;
+    } else {
+        const qsizetype start = pos;
+        while (pos < n && data[pos] != u',' && data[pos] != u'\r' && data[pos] != u'\n') ++pos;
+        item = data.mid(start, pos - start);
+        while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t')) item.chop(1);
     }
-    qsizetype start = pos_;
-    while (pos_ < n && data_[pos_] != u',' && data_[pos_] != u'\r' && data_[pos_] != u'\n') ++pos_;
-    item = data_.mid(start, pos_ - start);
-    while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t')) item.chop(1);
-    endOfItem();
+    // Consume the delimiter: a comma, or a line end (CR LF, CR or LF).
+    if (pos < n && data[pos] == u',') {
+        ++pos;
+    } else if (pos < n && data[pos] == u'\r') {
+        ++pos;
+        if (pos < n && data[pos] == u'\n') ++pos;
+    } else if (pos < n && data[pos] == u'\n') {
+        ++pos;
+    }
     return item;
 }
+
+QString ItemReader::nextText() { return nextItem(data_, pos_).toString(); }
 
 double ItemReader::nextNumber() { return Val(nextText()); }
 

@@ -22,6 +22,10 @@ constexpr qint64 TextFileLimit = 16 * 1024 * 1024;
 // to one) or is longer than the limit. Never waits on a FIFO and never reads past the limit.
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = TextFileLimit);
 
+// The item of text at pos as ItemReader reads it, as a view into the text; pos moves past the item's
+// delimiter.
+QStringView nextItem(QStringView text, qsizetype& pos);
+
 // Reads items as the original's sequential input did: items are split by commas or line ends, a
 // quoted item keeps its commas and ends at the closing quote, unquoted items lose the blanks around
 // them, and an item missing at a line's end is taken from the next line.

@@ -243,7 +243,9 @@ void namesel::Load() {
         List5->setFocus();
         return;
     }
-    if (!名簿表示()) return;
+    // The activation that follows lists the names under its own option before anything is drawn:
+    // this build fills the roster tables and tells what is wrong with the roster, but lists no one.
+    if (!rebuildNameList(false)) return;
     Label4->setText(st.identity.ProgramTitle);
     setFont(Label4, 48, true);
     List1->setCurrentRow(0);
@@ -282,7 +284,7 @@ void namesel::activateList() {
     auto& st = fw::S();
     Picture8->setVisible(st.folders.DevFolderMode == 1);
 
-    if (NameListOption != 1) {
+    if (NameListOption != 1 || namesOwed_) {
         Option1[1]->setChecked(true);
         Option1Click(1);
     }
@@ -301,7 +303,9 @@ void namesel::activateList() {
     List1->setFocus();
 }
 
-bool namesel::名簿表示() {
+bool namesel::名簿表示() { return rebuildNameList(true); }
+
+bool namesel::rebuildNameList(bool listNames) {
     auto& st = fw::S();
     const int year = fw::SchoolYearFor(plat::today(), st.settings.SchoolYearStartMonth);
     st.roster.SchoolYear = year;
@@ -326,12 +330,21 @@ bool namesel::名簿表示() {
         st.roster.RosterLinesToldLeftOut = leftOut;
         if (!leftOut.isEmpty()) plat::msgBox(LeftOutLinesText(leftOut), QStringLiteral("注意"));
     }
+    namesOwed_ = !listNames;
+    if (!listNames) {
+        FillRosterTables(entries ? *entries : std::vector<fw::RosterEntry>{}, year);
+        List1->setCurrentRow(0);
+        return true;
+    }
     const NameList list =
         RebuildRoster(entries ? *entries : std::vector<fw::RosterEntry>{}, NameListOption, Combo1->currentText(), year);
     List2->addItems(list.work);
     List1->addItems(list.rows);
     List3->addItems(list.tagged);
     List1->setCurrentRow(0);
+    // Laid out now rather than by the list's own timer, which runs after the next paint and makes
+    // it paint the rows a second time.
+    List1->doItemsLayout();
     return true;
 }
 

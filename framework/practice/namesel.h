@@ -87,7 +87,12 @@ private:
     bool subMenuUp() const;
     bool subMenuKeyDown(int qtKey, Qt::KeyboardModifiers mods);
 
+    // 名簿表示, or with listNames false only the roster tables, the statistics and the roster's
+    // messages: the names are then owed to the next rebuild.
+    [[nodiscard]] bool rebuildNameList(bool listNames);
+
     bool rosterWarned_ = false;
+    bool namesOwed_ = false;
     bool menuHeldKey_ = false;   // the key being pressed was held back by the sub-menu
 };
 

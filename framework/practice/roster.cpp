@@ -49,15 +49,22 @@ bool NameListFilterKeeps(int g, const QString& f) {
     return false;
 }
 
-QString Fit20(const QString& s) { return s.left(20).leftJustified(20, u' '); }
+QString Fit20(QStringView s) {
+    // Most spare texts are empty: they share one text of blanks.
+    static const QString blanks(20, u' ');
+    if (s.isEmpty()) return blanks;
+    QString out(20, u' ');
+    std::copy_n(s.data(), std::min<qsizetype>(s.size(), 20), out.data());
+    return out;
+}
 
 namespace {
 
 // A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
 // (a fraction is rounded half to even, as the original's integer conversion did): a sign or none,
 // then ASCII digits with at most one point among them.
-std::optional<int> int16Item(const QString& text) {
-    const QStringView t = QStringView(text).trimmed();
+std::optional<int> int16Item(QStringView text) {
+    const QStringView t = text.trimmed();
     if (t.isEmpty()) return 0;
     qsizetype i = t.front() == u'+' || t.front() == u'-' ? 1 : 0;
     bool digits = false, point = false;
@@ -79,46 +86,86 @@ std::optional<int> int16Item(const QString& text) {
     return int(v);
 }
 
+// The items of one line as the sequential input reads them, as views into the line; an item missing
+// at the line's end is empty.
+template <std::size_t N>
+void lineItems(QStringView line, std::array<QStringView, N>& items) {
+    qsizetype pos = 0;
+    for (QStringView& item : items) item = plat::nextItem(line, pos);
+}
+
+// Whether a line holds no item: only blanks, tabs and end-of-file marks.
+bool blankLine(QStringView line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x1A); });
+}
+
+// What the roster's bytes read as: the entries and the numbers of the lines left out.
+struct RosterRead {
+    std::vector<fw::RosterEntry> entries;
+    QList<int> leftOut;
+};
+
+RosterRead readRosterBytes(const QByteArray& bytes) {
+    RosterRead read;
+    // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
+    // Lines end at CR LF, CR or LF; each is read in place, without a copy.
+    const QString text = plat::fromCp932(bytes);
+    const QStringView all(text);
+    std::vector<fw::RosterEntry>& out = read.entries;
+    out.reserve(std::size_t(bytes.count('\n') + 1));
+    std::array<QStringView, 8> items;
+    int lineNo = 0;
+    for (qsizetype at = 0; at <= all.size();) {
+        qsizetype end = at;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
+        const QStringView line = all.mid(at, end - at);
+        const bool last = end >= all.size();
+        at = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
+        ++lineNo;
+        if (!blankLine(line)) {
+            lineItems(line, items);
+            const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
+            const auto number = int16Item(items[0]);
+            const auto birth = int16Item(items[1]);
+            const auto s3 = int16Item(items[2]);
+            const auto s4 = int16Item(items[3]);
+            const auto status = int16Item(items[5]);
+            if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
+                *birth < 1000 || *birth > 9999) {
+                read.leftOut.append(lineNo);
+            } else {
+                fw::RosterEntry& e = out.emplace_back();
+                e.PupilNumber = *number;
+                e.BirthYear = *birth;
+                e.Spare3 = *s3;
+                e.Spare4 = *s4;
+                e.PupilName = Fit20(items[4]);
+                e.PupilStatus = *status;
+                e.SpareText7 = Fit20(items[6]);
+                e.SpareText8 = Fit20(items[7]);
+            }
+        }
+        if (last) break;
+    }
+    return read;
+}
+
 }  // namespace
 
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
     const auto bytes = plat::readFileBytes(storedPath);
     if (!bytes) return std::nullopt;
-    if (leftOut) leftOut->clear();
-    // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
-    QString text = plat::fromCp932(*bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
-    std::vector<fw::RosterEntry> out;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
-        if (r.atEnd()) continue;
-        QString items[8];
-        for (auto& it : items) it = r.nextText();
-        const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
-        const auto number = int16Item(items[0]);
-        const auto birth = int16Item(items[1]);
-        const auto s3 = int16Item(items[2]);
-        const auto s4 = int16Item(items[3]);
-        const auto status = int16Item(items[5]);
-        if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
-            *birth < 1000 || *birth > 9999) {
-            if (leftOut) leftOut->append(int(i + 1));
-            continue;
-        }
-        fw::RosterEntry e;
-        e.PupilNumber = *number;
-        e.BirthYear = *birth;
-        e.Spare3 = *s3;
-        e.Spare4 = *s4;
-        e.PupilName = Fit20(items[4]);
-        e.PupilStatus = *status;
-        e.SpareText7 = Fit20(items[6]);
-        e.SpareText8 = Fit20(items[7]);
-        out.push_back(e);
+    // The roster is read at every rebuild of the name list, twice on the way back from the board:
+    // bytes the same as last time's read the same, and are not decoded again.
+    static QByteArray lastBytes;
+    static RosterRead last;
+    if (*bytes != lastBytes || lastBytes.isNull()) {
+        last = readRosterBytes(*bytes);
+        lastBytes = *bytes;
     }
-    return out;
+    if (leftOut) *leftOut = last.leftOut;
+    return last.entries;
 }
 
 QString LeftOutLinesText(const QList<int>& lines) {
@@ -130,16 +177,25 @@ QString LeftOutLinesText(const QList<int>& lines) {
     return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
 }
 
-PupilFigures FiguresOf(int p) {
-    PupilFigures f;
+std::vector<PupilFigures> FiguresOf(const std::vector<int>& pupils) {
+    std::vector<PupilFigures> out(pupils.size());
     const auto& st = fw::S().stats;
+    // A level at a time: each table is read along its pupils, not across the levels.
     for (int l = 1; l <= fw::MaxLevel; ++l) {
-        f.todayRuns += st.TodayRuns(l, p);
-        f.todayPoints += st.TodayPoints(l, p);
-        f.totalRuns += st.TotalRuns(l, p);
-        f.totalPoints += st.TotalPoints(l, p);
+        const std::int32_t* todayRuns = &st.TodayRuns(l, 0);
+        const std::int32_t* todayPoints = &st.TodayPoints(l, 0);
+        const std::int32_t* totalRuns = &st.TotalRuns(l, 0);
+        const std::int32_t* totalPoints = &st.TotalPoints(l, 0);
+        for (std::size_t i = 0; i < pupils.size(); ++i) {
+            const int p = pupils[i];
+            PupilFigures& f = out[i];
+            f.todayRuns += todayRuns[p];
+            f.todayPoints += todayPoints[p];
+            f.totalRuns += totalRuns[p];
+            f.totalPoints += totalPoints[p];
+        }
     }
-    return f;
+    return out;
 }
 
 QString TodayRunsText(std::int64_t n) {
@@ -182,32 +238,55 @@ std::optional<QString> NameListRow(int option, int g, const QString& name, const
     return row;
 }
 
-NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
-                       int schoolYear) {
-    auto& st = fw::S();
-    auto& ro = st.roster;
+namespace {
+
+// Whether the pupil of an entry is listed: status 0, or 2 where those pupils are shown.
+bool Listed(const fw::RosterEntry& e) {
+    return e.PupilStatus == 0 || (e.PupilStatus == 2 && fw::S().settings.ShowStatus2Pupils == 1);
+}
+
+}  // namespace
+
+void FillRosterTables(const std::vector<fw::RosterEntry>& entries, int schoolYear) {
+    auto& ro = fw::S().roster;
     ro.SchoolYear = schoolYear;
     if (ro.RosterRowToId.size() < std::size_t(fw::MaxPupil + 1)) ro.RosterRowToId.resize(fw::MaxPupil + 1);
-    NameList out;
     int k = 0;
     for (const fw::RosterEntry& e : entries) {
         ++k;
         if (ro.RosterEntries.size() <= std::size_t(k)) ro.RosterEntries.resize(k + 1);
         if (ro.RosterRowToId.size() <= std::size_t(k)) ro.RosterRowToId.resize(k + 1);
         ro.RosterEntries[k] = e;
-        int status = e.PupilStatus;
-        if (status == 2 && st.settings.ShowStatus2Pupils == 1) status = 0;
         const int n = e.PupilNumber;
         ro.RosterNames[n] = e.PupilName;
         ro.RosterBirthYears[n] = e.BirthYear;
         ro.RosterRowToId[k] = n;
-        const int g = fw::SchoolGrade(schoolYear, e.BirthYear);
-        if (auto label = GradeLabel(g)) ro.RosterGradeLabels[n] = *label;
-        if (status != 0) {
-            --k;
-            continue;
-        }
-        const auto row = NameListRow(option, g, e.PupilName, FiguresOf(n));
+        if (auto label = GradeLabel(fw::SchoolGrade(schoolYear, e.BirthYear))) ro.RosterGradeLabels[n] = *label;
+        // The next listed entry takes the slot of one not listed.
+        if (!Listed(e)) --k;
+    }
+    ro.PupilCount = k;
+}
+
+NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
+                       int schoolYear) {
+    FillRosterTables(entries, schoolYear);
+    std::vector<const fw::RosterEntry*> listed;
+    std::vector<int> pupils;
+    listed.reserve(entries.size());
+    pupils.reserve(entries.size());
+    for (const fw::RosterEntry& e : entries) {
+        if (!Listed(e)) continue;
+        listed.push_back(&e);
+        pupils.push_back(e.PupilNumber);
+    }
+    const std::vector<PupilFigures> figures = FiguresOf(pupils);
+    NameList out;
+    out.work.reserve(qsizetype(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const fw::RosterEntry& e = *listed[i];
+        const int n = e.PupilNumber;
+        const auto row = NameListRow(option, fw::SchoolGrade(schoolYear, e.BirthYear), e.PupilName, figures[i]);
         if (!row) continue;
         // Four digits in front so that the work list orders by birth year.
         const int year = std::clamp(e.BirthYear, 0, 9999);
@@ -219,7 +298,6 @@ NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, 
         w += QString::number(n);
         out.work << std::move(w);
     }
-    ro.PupilCount = k;
     std::sort(out.work.begin(), out.work.end());
     for (qsizetype i = out.work.size() - 1; i >= 0; --i) {
         const QString& w = out.work[i];

@@ -23,7 +23,7 @@ bool NameListFilterKeeps(int grade, const QString& filterText);
 QStringList GradeFilterTexts();
 
 // Cut or padded with blanks on the right to 20 characters.
-QString Fit20(const QString& s);
+QString Fit20(QStringView s);
 
 // Reads the roster line by line: a line short of its trailing items has them empty (an empty number
 // reads as 0), and never takes them from the next line. A line whose pupil number is not a whole
@@ -38,7 +38,8 @@ QString LeftOutLinesText(const QList<int>& lines);
 struct PupilFigures {
     std::int64_t todayRuns = 0, todayPoints = 0, totalRuns = 0, totalPoints = 0;
 };
-PupilFigures FiguresOf(int pupil);
+// The figures of each pupil given, in the same order.
+std::vector<PupilFigures> FiguresOf(const std::vector<int>& pupils);
 
 QString TodayRunsText(std::int64_t sum);     // "  3回", 0: 5 blanks
 QString TodayPointsText(std::int64_t sum);   // " 120", 0: "  　"
@@ -56,8 +57,11 @@ struct NameList {
     QStringList tagged;  // List3
 };
 
-// Fills the roster tables from the entries (every entry; unlisted ones too) and builds the list for
-// the option and filter. Reads the statistics as they stand.
+// Fills the roster tables from the entries (every entry; unlisted ones too): what a rebuild leaves in
+// the state, whatever its option and filter.
+void FillRosterTables(const std::vector<fw::RosterEntry>& entries, int schoolYear);
+// Fills the roster tables and builds the list for the option and filter. Reads the statistics as
+// they stand.
 NameList RebuildRoster(const std::vector<fw::RosterEntry>& entries, int option, const QString& filterText,
                        int schoolYear);
 

@@ -126,4 +126,32 @@ TEST(KeptPictureTest, DrawsInTwipsAndKeepsItUntilCleared) {
     EXPECT_EQ(pic.colorAt(1500, 750), plat::vbColor(0xFFFF80));
 }
 
+// A picture is cleared to the back colour of the moment it was cleared, whether it is next drawn on,
+// read or shown, and whatever colour was set in between.
+TEST(KeptPictureTest, ClearedToTheColourOfTheClearWhenNextDrawnReadOrShown) {
+    enum Next { Draw, Read, Show };
+    for (Next next : {Draw, Read, Show}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* pic = new plat::KeptPicture(&window);
+        pic->backColor = 0x00FF00;
+        pic->setTwipsSize(3000, 1500);
+        pic->pset(1500, 750, 0x0000FF);
+        pic->backColor = 0x0000FF;
+        pic->cls();
+        pic->backColor = 0xFF0000;
+        pic->setGeometry(0, 0, 200, 100);
+        QImage shown;
+        switch (next) {
+        case Draw: pic->pset(150, 150, 0x000000); break;
+        case Read: break;
+        case Show: shown = pic->grab().toImage(); break;
+        }
+        const QImage& img = next == Show ? shown : pic->image();
+        EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0)) << next;   // the earlier dot is gone
+        EXPECT_EQ(img.pixelColor(190, 90), QColor(255, 0, 0)) << next;
+        if (next == Draw) EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 0, 0));
+    }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -59,6 +60,14 @@ protected:
         QTest::keyClick(target, key);
     }
     bool boardShown() const { return plat::loadedFormNames().contains(QStringLiteral("seisekitime1")); }
+    // The first pupil of the list signs in with Enter; the board then shown, or nullptr.
+    static board::seisekitime1* signInFirst(practice::namesel* f) {
+        f->List1->setFocus();
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Return);
+        plat::doEvents();
+        return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    }
     bool wrongSoundPlayed() const {
         return !env.sound.played.isEmpty() && env.sound.played.last().endsWith(QStringLiteral("snd4.wav"));
     }
@@ -121,11 +130,7 @@ TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
         env.clock.t = QDateTime(QDate(2026, 6, 15), c.signIn);
         practice::namesel* f = show();
         ASSERT_NE(f, nullptr);
-        f->List1->setFocus();
-        press(f, Qt::Key_Down);
-        press(f, Qt::Key_Return);
-        plat::doEvents();
-        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        auto* b = signInFirst(f);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->Label17->text(), QStringLiteral("起動後0分"));
 
@@ -259,6 +264,142 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     QTest::mouseClick(f->Option1[0], Qt::LeftButton);
     EXPECT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(f->List1->count(), 7);
+}
+
+// The way back from the board shows the list of the figure option the activation chooses, built as
+// a rebuild of the shown screen builds it, and tells a roster's faults once, when the screen is
+// loaded: sign in, back, another figure option, sign in, back again, with the roster changed on the
+// board in between.
+TEST_F(SignIn, BackFromTheBoardListsAsARebuildDoesAndTellsTheRosterOnce) {
+    const QDate today = plat::today();
+    tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(today, 1, 1, 30),
+                                                tsupport::resultRecord(today.addDays(-3), 2, 2, 40),
+                                                tsupport::resultRecord(today.addYears(-1), 1, 1, 30)});
+    const QStringList roster{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                             QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                             QStringLiteral("x,2015,0,0,\"番号なし\",0,\"\",\"\""),
+                             QStringLiteral("4,2014,0,0,\"休み\",1,\"\",\"\""),
+                             QStringLiteral("3,1980,0,0,\"師匠\",0,\"\",\"\"")};
+    inst.writeRoster(roster);
+    struct Screen {
+        QStringList list1, list2, list3;
+        QString label1;
+        int option = -1, pupilCount = -1;
+        std::vector<int> rowToId;
+        bool operator==(const Screen&) const = default;
+    };
+    const auto items = [](const QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+        return r;
+    };
+    const auto screen = [&](const practice::namesel* f) {
+        const auto& ro = fw::S().roster;
+        return Screen{items(f->List1), items(f->List2), items(f->List3), f->Label1->text(), f->NameListOption,
+                      ro.PupilCount, std::vector<int>(ro.RosterRowToId.begin(), ro.RosterRowToId.begin() + 6)};
+    };
+    // What the screen shows once the list is rebuilt as it stands.
+    const auto rebuilt = [&](practice::namesel* f) {
+        const Screen before = screen(f);
+        EXPECT_TRUE(f->名簿表示());
+        Screen after = screen(f);
+        after.label1 = before.label1;
+        return after;
+    };
+    const auto back = [&] {
+        auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+        EXPECT_NE(b, nullptr);
+        if (!b) return static_cast<practice::namesel*>(nullptr);
+        QTest::keyClick(b, Qt::Key_0);
+        plat::doEvents();
+        EXPECT_FALSE(boardShown());
+        return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    };
+    const auto signIn = [&](practice::namesel* f) { ASSERT_NE(signInFirst(f), nullptr); };
+    const QString leftOut3 = QStringLiteral("新名簿.txtの3行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。");
+
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    const Screen first = screen(f);
+    EXPECT_EQ(first.list1, (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  11/     22"),
+                                        QStringLiteral("小5 佐藤　花子　  　/      6"),
+                                        QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    EXPECT_EQ(first.label1, kPrompt);
+    EXPECT_EQ(first.option, 1);
+    EXPECT_EQ(first.pupilCount, 3);
+    EXPECT_EQ(std::vector<int>(first.rowToId.begin() + 1, first.rowToId.begin() + 4), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(first, rebuilt(f));
+
+    signIn(f);
+    f = back();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(screen(f), first);
+    EXPECT_TRUE(f->Option1[1]->isChecked());
+
+    // Another figure option, then the board and back: the activation's option again.
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(f->List1->item(1)->text(), QStringLiteral("小4 山田　太郎　  1回/    2回"));
+    signIn(f);
+    // A pupil joins while the board is up, and a line goes bad.
+    inst.writeRoster(QStringList(roster) << QStringLiteral("5,2016,0,0,\"新人\",0,\"\",\"\"")
+                                         << QStringLiteral("6,20x6,0,0,\"年まちがい\",0,\"\",\"\""));
+    f = back();
+    ASSERT_NE(f, nullptr);
+    const Screen again = screen(f);
+    EXPECT_EQ(again.option, 1);
+    EXPECT_EQ(again.list1.size(), 5);
+    EXPECT_TRUE(again.list1.contains(QStringLiteral("小4 新人　　　　  　/       ")));
+    EXPECT_EQ(again.pupilCount, 4);
+    EXPECT_EQ(again, rebuilt(f));
+
+    // Each fault told once, in the order they came.
+    QStringList told;
+    for (const auto& b : env.boxes.shown) told << b.title + u':' + b.text;
+    EXPECT_EQ(told, (QStringList{QStringLiteral("注意:") + leftOut3,
+                                 QStringLiteral("注意:新名簿.txtの3、7行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。")}));
+
+    // No roster while the board is up: told once on the way back, and no one listed.
+    signIn(f);
+    QFile::remove(inst.common + QStringLiteral("新名簿.txt"));
+    f = back();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(screen(f).list1, QStringList{QStringLiteral("－－－－－－")});
+    ASSERT_EQ(env.boxes.shown.size(), 3);
+    EXPECT_EQ(env.boxes.shown[2].text, QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"));
+    EXPECT_EQ(f->Label1->text(), kPrompt);
+}
+
+// What the screen holds once the sign-in screen is up, first and on the way back from the board, is
+// the screen as it stands drawn afresh: the list's rows in their columns, the scroll bar, the labels.
+TEST_F(SignIn, TheScreenShowsTheListAsItStands) {
+    QStringList roster;
+    for (int p = 1; p <= 150; ++p)
+        roster << QStringLiteral("%1,%2,0,0,\"生徒%3\",0,\"\",\"\"").arg(p).arg(2010 + p % 7).arg(p, 3, 10, QChar(u'0'));
+    inst.writeRoster(roster);
+    const auto settled = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            plat::doEvents();
+        }
+    };
+    const auto shown = [](const practice::namesel* f) {
+        return f->screen()->grabWindow(f->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    settled();
+    const QImage first = shown(f);
+    EXPECT_EQ(first, f->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    auto* b = signInFirst(f);
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(b, Qt::Key_0);
+    settled();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    const QImage back = shown(f);
+    EXPECT_EQ(back, f->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(back, first);
 }
 
 TEST_F(SignIn, MissingRosterIsReportedOnceAndListsNoOne) {

@@ -4,7 +4,9 @@
 #include "platform/text.h"
 #include "tests/support/install.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -163,6 +165,85 @@ TEST_F(RosterFile, LineEndsOfEveryKindAndABrokenCharacterAtALineEnd) {
     EXPECT_EQ((*entries)[0].SpareText8, practice::Fit20(QStringLiteral("x\uFFFD")));
     EXPECT_EQ((*entries)[1].PupilName, practice::Fit20(QStringLiteral("い")));
     EXPECT_EQ((*entries)[2].PupilNumber, 3);
+}
+
+// The roster's lines are split in place; every item reads as the sequential input reads it, line by
+// line: quotes, blanks and tabs, text after a closing quote, missing and surplus items, long texts.
+TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
+    const QStringList lines{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                            QStringLiteral("  2 ,\t2016\t, 0 ,0, \"a,b\" ,0,\"x\"y,\"z"),
+                            QStringLiteral("3,2016,0,0,名前 \t,0,  spare  ,\"\"tail"),
+                            QStringLiteral("4,2016"),
+                            QStringLiteral("5,2016,1,2,\"unclosed, name,0,\"\",\"\""),
+                            QStringLiteral("6,2016,0,0,\"長い名前はここで二十文字を超えてしまうのでそこで切られる\",0,,,surplus,items"),
+                            QStringLiteral(" \t\x1A"),
+                            QStringLiteral(",2016,0,0,\"no number\",0"),
+                            QStringLiteral("\"7\",\"2016\",\"0\",\"0\",\"quoted numbers\",\"0\",\"\",\"\""),
+                            QStringLiteral("8,2016,0,0,\"\",0,\"  \",\"\t\""),
+                            QStringLiteral("9,2016,0,0,\x1A,0")};
+    inst.writeRoster(lines);
+
+    // The same lines through plat::ItemReader, one line at a time.
+    std::vector<fw::RosterEntry> expected;
+    QList<int> expectedOut;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
+        if (r.atEnd()) continue;
+        QString items[8];
+        for (QString& it : items) it = r.nextText();
+        if (items[0].trimmed().isEmpty() || items[1].trimmed().isEmpty()) {
+            expectedOut << int(i + 1);
+            continue;
+        }
+        fw::RosterEntry e;
+        e.PupilNumber = int(plat::Val(items[0]));
+        e.BirthYear = int(plat::Val(items[1]));
+        e.Spare3 = int(plat::Val(items[2]));
+        e.Spare4 = int(plat::Val(items[3]));
+        e.PupilName = items[4].left(20).leftJustified(20, u' ');
+        e.PupilStatus = int(plat::Val(items[5]));
+        e.SpareText7 = items[6].left(20).leftJustified(20, u' ');
+        e.SpareText8 = items[7].left(20).leftJustified(20, u' ');
+        expected.push_back(e);
+    }
+    QList<int> leftOut;
+    const auto entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(leftOut, expectedOut);
+    ASSERT_EQ(entries->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const fw::RosterEntry& a = (*entries)[i];
+        const fw::RosterEntry& b = expected[i];
+        SCOPED_TRACE(b.PupilNumber);
+        EXPECT_EQ(std::tie(a.PupilNumber, a.BirthYear, a.Spare3, a.Spare4, a.PupilStatus),
+                  std::tie(b.PupilNumber, b.BirthYear, b.Spare3, b.Spare4, b.PupilStatus));
+        EXPECT_EQ(a.PupilName, b.PupilName);
+        EXPECT_EQ(a.SpareText7, b.SpareText7);
+        EXPECT_EQ(a.SpareText8, b.SpareText8);
+    }
+}
+
+// Every read reads the file as it stands: a roster rewritten between two reads, even to the same
+// size, gives the new entries and the new left-out lines; the same bytes give the same again.
+TEST_F(RosterFile, EachReadSeesTheRosterAsItStandsNow) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("x,2016,0,0,\"い\",0,\"\",\"\"")});
+    QList<int> leftOut;
+    auto entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(leftOut, QList<int>{2});
+    inst.writeRoster({QStringLiteral("y,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("2,2016,0,0,\"う\",0,\"\",\"\"")});
+    entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].PupilNumber, 2);
+    EXPECT_EQ((*entries)[0].PupilName, practice::Fit20(QStringLiteral("う")));
+    EXPECT_EQ(leftOut, QList<int>{1});
+    entries = practice::ReadRoster(path(), &leftOut);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].PupilNumber, 2);
+    EXPECT_EQ(leftOut, QList<int>{1});
+    QFile::remove(path());
+    EXPECT_FALSE(practice::ReadRoster(path(), &leftOut).has_value());
 }
 
 TEST_F(RosterFile, StatusRulesTablesAndOrder) {
