@@ -150,7 +150,9 @@ TEST(KeptPictureTest, ClearedToTheColourOfTheClearWhenNextDrawnReadOrShown) {
         const QImage& img = next == Show ? shown : pic->image();
         EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0)) << next;   // the earlier dot is gone
         EXPECT_EQ(img.pixelColor(190, 90), QColor(255, 0, 0)) << next;
-        if (next == Draw) EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 0, 0));
+        if (next == Draw) {
+            EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 0, 0));
+        }
     }
 }
 
