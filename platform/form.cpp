@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <limits>
 
 namespace plat {
@@ -23,6 +24,7 @@ struct PaintPacing {
     int depth = 0;
     std::int64_t frameStart = 0;
     QList<QPointer<Form>> held;
+    QList<QPointer<QWindow>> heldExposes;   // windows shown within the frame, not yet drawn
     bool timerSet = false;
 };
 PaintPacing& pacing() {
@@ -33,12 +35,19 @@ PaintPacing& pacing() {
 // The held forms asked to draw again: the request reaches them when the event loop next runs.
 void releaseHeld() {
     const QList<QPointer<Form>> held = std::exchange(pacing().held, {});
+    // A window shown meanwhile gets its first drawing whole, as its exposure would have drawn it.
+    for (const QPointer<QWindow>& w : std::exchange(pacing().heldExposes, {}))
+        QTimer::singleShot(0, w, [w] {
+            if (!w || !w->isExposed()) return;
+            QExposeEvent shown{QRegion(QRect(QPoint(), w->size()))};
+            QCoreApplication::sendEvent(w, &shown);
+        });
     for (const QPointer<Form>& f : held)
         if (f) QCoreApplication::postEvent(f, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 // Whether a form's request to draw waits for the frame to end.
-bool holdPaint(Form* f) {
+bool holdPaint(Form* f, QWindow* exposed = nullptr) {
     PaintPacing& p = pacing();
     if (p.depth == 0) return false;
     const std::int64_t now = tickMs();
@@ -47,7 +56,11 @@ bool holdPaint(Form* f) {
         p.frameStart = now;
         return false;
     }
-    if (!p.held.contains(f)) p.held << f;
+    if (exposed) {
+        if (!p.heldExposes.contains(exposed)) p.heldExposes << exposed;
+    } else if (!p.held.contains(f)) {
+        p.held << f;
+    }
     // Drawn at the frame's end if the handler is still running then (a nested loop, a long step).
     if (!p.timerSet) {
         p.timerSet = true;
@@ -229,6 +242,10 @@ void Form::showFullScreenForm() {
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::UpdateRequest) return watched == this && holdPaint(this);
+    // A form shown while a handler runs is drawn first when the frame ends, not once with the wait
+    // panel and again with what the handler then put on it.
+    if (e->type() == QEvent::Expose)
+        return watched == windowHandle() && windowHandle()->isExposed() && holdPaint(this, windowHandle());
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isVisible()) return false;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_print.h"
@@ -394,5 +395,42 @@ TEST(FramePaint, YieldsWithinAFrameDrawNothingAndTheEndIsDrawn) {
     c->update();
     drawPending();
     EXPECT_GE(c->paints, before + 3);
+    plat::setClock(nullptr);
+}
+
+// A form shown by a handler that ends within a frame is first drawn when the handler is done, with
+// what the handler left on it: not once with its wait panel and again without. Shown after a frame
+// has gone by, it is drawn as without the guard.
+TEST(FramePaint, AFormShownWithinAFrameIsDrawnOnceWhenTheHandlerIsDone) {
+    plat::FakeClock clock;
+    plat::setClock(&clock);
+    for (const bool longStep : {false, true}) {
+        SCOPED_TRACE(longStep ? "shown after a frame" : "shown within the frame");
+        TestForm f(QStringLiteral("Shown"));
+        auto* content = new Counted(&f);
+        f.place(content, 0, 0, 3000, 3000);
+        auto* cover = new Counted(&f);
+        f.place(cover, 0, 0, 3000, 3000);
+        {
+            const plat::FramePaint paced;
+            if (longStep) clock.advanceMs(20);
+            f.show();
+            cover->raise();
+            cover->show();
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(plat::yieldFor(&f));
+            ASSERT_TRUE(f.windowHandle() && f.windowHandle()->isExposed());
+            if (!longStep) {
+                EXPECT_EQ(content->paints + cover->paints, 0);
+            }
+            cover->hide();
+        }
+        drawPending();
+        EXPECT_EQ(cover->paints, 0);
+        if (longStep) {
+            EXPECT_GE(content->paints, 1);
+        } else {
+            EXPECT_EQ(content->paints, 1);
+        }
+    }
     plat::setClock(nullptr);
 }
