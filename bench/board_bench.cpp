@@ -33,6 +33,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -322,15 +323,38 @@ BENCHMARK(BM_FirstAfterStart)
 int firstActions(const QString& root, int kind) {
     Installation installation(root);
     practice::namesel* f = signInScreen();
+    const bool again = qEnvironmentVariableIsSet("BOARD_BENCH_AGAIN");
+    // Monotonic marks around each sign-in, for a profile's time ranges (perf record -k CLOCK_MONOTONIC).
+    const auto mark = [again](const char* what) {
+        if (!again) return;
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        std::fprintf(stderr, "%s %ld.%06ld faults %ld\n", what, long(t.tv_sec), t.tv_nsec / 1000, u.ru_minflt);
+    };
+    mark("first-begin");
     double t0 = processCpuMs();
     enterBoard(f);
     const double signIn = processCpuMs() - t0;
+    mark("first-end");
     board::seisekitime1* b = board();
     if (!b || fw::S().board.BoardReady != 1) return 1;
     t0 = processCpuMs();
     click(b->Option2[std::size_t(kind)]);
     const double first = processCpuMs() - t0;
     std::printf("%.3f %.3f\n", signIn, first);
+    // For a profile of what the first sign-in pays that the next does not: back, and in again.
+    if (again) {
+        QTest::keyClick(b, Qt::Key_0);
+        settle();
+        f = signInScreen();
+        mark("again-begin");
+        t0 = processCpuMs();
+        enterBoard(f);
+        std::fprintf(stderr, "again %.3f\n", processCpuMs() - t0);
+        mark("again-end");
+    }
     unloadAll();
     plat::setSound(nullptr);
     plat::setMessageBoxes(nullptr);
@@ -352,6 +376,11 @@ int main(int argc, char** argv) {
         return firstActions(root, qEnvironmentVariableIntValue("BOARD_BENCH_FIRST_KIND"));
     Installation installation;
     inst = &installation;
+    // The tree kept for a child run by hand (BOARD_BENCH_ROOT).
+    if (qEnvironmentVariableIsSet("BOARD_BENCH_KEEP")) {
+        installation.dir.setAutoRemove(false);
+        std::fprintf(stderr, "tree kept at %s\n", qPrintable(installation.root));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
