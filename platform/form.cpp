@@ -1,11 +1,17 @@
 #include "platform/form.h"
 #include "platform/clock.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <limits>
@@ -117,6 +123,9 @@ void installFontSubstitutions() {
 
 void initApplication() {
     installFontSubstitutions();
+    // The painter hands large fills to the global pool in slices. For these screens the hand-offs
+    // between threads cost more processor time than the fills; one helper thread keeps them few.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QFont f(gothicFamily());
     f.setPixelSize(12);
     QApplication::setFont(f);
@@ -238,6 +247,28 @@ void Form::showFullScreenForm() {
     showFullScreen();
     raise();
     activateWindow();
+}
+
+void Form::drawOffscreenOnce() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
+    // A hidden form gets its resize event only when shown: the controls are laid out here.
+    relayout();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    // Each control by itself, so that none is left out for lying under another or being hidden; plain
+    // areas and pictures hold nothing to make. A template without a caption shows its font with
+    // figures, which most captions given later hold.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QProgressBar*>(w) &&
+            !qobject_cast<QAbstractItemView*>(w))
+            continue;
+        w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        if (const QVariant text = w->property("text"); text.isValid() && text.toString().isEmpty()) {
+            painter.setFont(w->font());
+            painter.drawText(QPoint(0, w->fontMetrics().ascent()), QStringLiteral("0123456789"));
+        }
+    }
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {

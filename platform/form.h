@@ -68,6 +68,11 @@ public:
 
     // Shows this form full screen (maximised, borderless).
     void showFullScreenForm();
+    // Lays the form out at the screen's size and draws each of its controls once into an image,
+    // hidden ones too, without showing anything. Font engines, glyphs and the style's pieces are
+    // made at their first drawing; drawn so while the program waits for a key, a form's first
+    // showing does not pay for them.
+    void drawOffscreenOnce();
     bool activatedThisShowing() const { return activated_; }
     void runActivate();   // screens.cpp calls this once per showing
 

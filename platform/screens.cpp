@@ -9,9 +9,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -121,6 +123,17 @@ Form* showForm(const QString& name) {
     if (!f->isVisible()) f->showFullScreenForm();
     if (!f->activatedThisShowing()) f->runActivate();
     return f;
+}
+
+void prepareForm(const QString& name) {
+    static QSet<QString> prepared;
+    if (prepared.contains(name)) return;
+    prepared.insert(name);
+    QTimer::singleShot(0, qApp, [name] {
+        if (!factories().contains(name) || loadedForm(name)) return;
+        const std::unique_ptr<Form> f(factories().value(name)());
+        f->drawOffscreenOnce();
+    });
 }
 
 void showModal(const QString& name) {

@@ -20,6 +20,10 @@ template <class T> T* loaded(const QString& name) { return dynamic_cast<T*>(load
 Form* loadForm(const QString& name);                // loads when not loaded (runs its Load)
 // Loads when needed, shows it full screen and runs its Activate once for this showing.
 Form* showForm(const QString& name);
+// Once in the program, when the event loop is next idle: makes the named form, draws it offscreen
+// (Form::drawOffscreenOnce) and deletes it again, so that its first showing is quicker. None of its
+// events run. Nothing happens when it is loaded by then or nobody registered it.
+void prepareForm(const QString& name);
 // Shows a form as a modal dialog; returns when it is closed.
 void showModal(const QString& name);
 // Unload = hide and deleteLater, never delete: safe inside the form's own handler.

@@ -33,6 +33,8 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
     // ---- the strip at the top ----
     Label11 = label(QStringLiteral("Label11"), QString(), 120, 60, 3000, 1020, 24, 0x800000, -1, Qt::AlignCenter);
     Label11->setWordWrap(true);
+    // In the font the activation gives the title, so that a drawing before it makes that font.
+    setFont(Label11, TitlePoints(fw::S().identity.ProgramTitle), true);
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -301,6 +301,9 @@ void namesel::activateList() {
     if (!plat::yieldFor(this)) return;
     Picture5->hide();
     List1->setFocus();
+    // Readied while the pupil chooses a name: the board's first drawing would take the sign-in past
+    // a frame.
+    plat::prepareForm(fw::screen::seisekitime1);
 }
 
 bool namesel::名簿表示() { return rebuildNameList(true); }

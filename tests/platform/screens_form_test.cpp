@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -188,6 +189,65 @@ TEST_F(Screens, ShowModalReturnsWhenTheFormIsUnloaded) {
     QTimer::singleShot(0, [] { plat::unloadForm(QStringLiteral("B")); });
     plat::showModal(QStringLiteral("B"));
     EXPECT_EQ(events, QStringList({"B.Load", "B.Activate", "B.Unload"}));
+}
+
+// A form readied ahead: made when the event loop is idle, each of its controls drawn once at the
+// screen's scale (a hidden template too), then deleted; none of its events run and nothing shows.
+// Asked again, or for a form loaded by then or never registered, nothing is made.
+struct CountedLabel : QLabel {
+    using QLabel::QLabel;
+    static inline QList<int> drawnAtPixelSize;
+    void paintEvent(QPaintEvent* e) override {
+        drawnAtPixelSize << font().pixelSize();
+        QLabel::paintEvent(e);
+    }
+};
+struct ReadiedForm : TestForm {
+    static inline int made = 0, gone = 0;
+    explicit ReadiedForm(const QString& name) : TestForm(name) {
+        ++made;
+        auto* shown = new CountedLabel(QStringLiteral("1"), this);
+        setFont(shown, 12);
+        auto* tmpl = new CountedLabel(this);   // a template: hidden, no caption yet
+        setFont(tmpl, 9, true);
+        tmpl->hide();
+    }
+    ~ReadiedForm() override { ++gone; }
+};
+
+TEST_F(Screens, AFormReadiedAheadIsDrawnOnceOffscreenWhenIdleAndLeavesNothing) {
+    for (const char* n : {"Readied", "ReadiedLoaded"})
+        plat::registerForm(QString::fromLatin1(n), [n] { return new ReadiedForm(QString::fromLatin1(n)); });
+    ReadiedForm::made = ReadiedForm::gone = 0;
+    CountedLabel::drawnAtPixelSize.clear();
+    QStringList missing;
+    auto before = plat::setMissingFormHandler([&](const QString& n) { missing << n; });
+
+    plat::prepareForm(QStringLiteral("Readied"));
+    plat::prepareForm(QStringLiteral("Readied"));
+    plat::prepareForm(QStringLiteral("NeverRegistered"));
+    plat::prepareForm(QStringLiteral("ReadiedLoaded"));
+    EXPECT_EQ(ReadiedForm::made, 0);   // not within the caller's handler
+    plat::loadForm(QStringLiteral("ReadiedLoaded"));
+    EXPECT_EQ(ReadiedForm::made, 1);
+    const int windows = int(QApplication::topLevelWidgets().size());
+    QApplication::processEvents();
+    plat::setMissingFormHandler(before);
+
+    EXPECT_EQ(ReadiedForm::made, 2);
+    EXPECT_EQ(ReadiedForm::gone, 1);
+    // The form's own scale at the screen's size: 12 and 9 points at 20 twips a point.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const double scale = std::min(screen.width() / double(plat::DesignWidth), screen.height() / double(plat::DesignHeight));
+    EXPECT_EQ(CountedLabel::drawnAtPixelSize, QList<int>({int(12 * 20 * scale + 0.5), int(9 * 20 * scale + 0.5)}));
+    EXPECT_EQ(events, QStringList({"ReadiedLoaded.Load"}));
+    EXPECT_EQ(plat::loadedFormNames(), QStringList({"ReadiedLoaded"}));
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
+    EXPECT_TRUE(missing.isEmpty());
+
+    plat::prepareForm(QStringLiteral("Readied"));
+    QApplication::processEvents();
+    EXPECT_EQ(ReadiedForm::made, 2);
 }
 
 TEST(MessageBoxesAndEnd, FakeBoxesRecordAndAnswerAndTheEndThrowsInTests) {
