@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -256,20 +257,24 @@ void Form::drawOffscreenOnce() {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     // Each control by itself, so that none is left out for lying under another or being hidden; plain
-    // areas and pictures hold nothing to make. A template without a caption shows its font with
-    // figures, which most captions given later hold.
+    // areas and pictures hold nothing to make. Then, once in each font, the characters the form's
+    // captions are later given.
+    const QString sample = offscreenSample();
+    QSet<QString> sampled;
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
             !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QProgressBar*>(w) &&
             !qobject_cast<QAbstractItemView*>(w))
             continue;
         w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        if (const QVariant text = w->property("text"); text.isValid() && text.toString().isEmpty()) {
-            painter.setFont(w->font());
-            painter.drawText(QPoint(0, w->fontMetrics().ascent()), QStringLiteral("0123456789"));
-        }
+        if (sampled.contains(w->font().key())) continue;
+        sampled.insert(w->font().key());
+        painter.setFont(w->font());
+        painter.drawText(QPoint(0, w->fontMetrics().ascent()), sample);
     }
 }
+
+QString Form::offscreenSample() const { return QStringLiteral("0123456789"); }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::UpdateRequest) return watched == this && holdPaint(this);

@@ -171,6 +171,12 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
     createTemplates();
 }
 
+// What the columns and the activation write into captions made empty: figures, the words of the
+// counts, targets and start buttons, the level names' common part.
+QString seisekitime1::offscreenSample() const {
+    return QStringLiteral("0123456789１２３４５６７８９０ -=/:()×◎－今日まで回点最近目標秒以上累計順本日総起動後分ｽﾀｰﾄレベル小中");
+}
+
 void seisekitime1::Load() {
     auto& st = fw::S();
     const int count = std::clamp(st.identity.LevelCount, 0, fw::MaxLevel - 1);

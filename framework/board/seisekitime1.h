@@ -82,6 +82,7 @@ public:
 
     void Load() override;       // creates the columns
     void Activate() override;   // statistics, labels, first view, start buttons
+    QString offscreenSample() const override;
     bool KeyPress(QChar ch) override;
 
     // Handlers that other handlers run as subroutines.
