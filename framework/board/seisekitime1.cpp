@@ -172,9 +172,11 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
 }
 
 // What the columns and the activation write into captions made empty: figures, the words of the
-// counts, targets and start buttons, the level names' common part.
+// counts, targets, start buttons and views, the level names' common part, the school's name.
 QString seisekitime1::offscreenSample() const {
-    return QStringLiteral("0123456789１２３４５６７８９０ -=/:()×◎－今日まで回点最近目標秒以上累計順本日総起動後分ｽﾀｰﾄレベル小中");
+    return QStringLiteral("0123456789１２３４５６７８９０ -=/:()（）×◎－＝今日まで回点最近目標秒以上累計順本日総起動後分"
+                          "ｽﾀｰﾄレベル小中獲得ポイントの位") +
+           fw::S().settings.SiteName;
 }
 
 void seisekitime1::Load() {
