@@ -257,8 +257,8 @@ void Form::drawOffscreenOnce() {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     // Each control by itself, so that none is left out for lying under another or being hidden; plain
-    // areas and pictures hold nothing to make. Then, once in each font, the characters the form's
-    // captions are later given.
+    // areas and pictures hold nothing to make. A caption still empty shows, once in each font, the
+    // characters the form's captions are later given.
     const QString sample = offscreenSample();
     QSet<QString> sampled;
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -267,7 +267,8 @@ void Form::drawOffscreenOnce() {
             !qobject_cast<QAbstractItemView*>(w))
             continue;
         w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        if (sampled.contains(w->font().key())) continue;
+        const QVariant text = w->property("text");
+        if (!text.isValid() || !text.toString().isEmpty() || sampled.contains(w->font().key())) continue;
         sampled.insert(w->font().key());
         painter.setFont(w->font());
         painter.drawText(QPoint(0, w->fontMetrics().ascent()), sample);
