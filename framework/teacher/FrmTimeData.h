@@ -46,6 +46,7 @@ public:
 
     void Load() override;
     void Activate() override;
+    void resizeEvent(QResizeEvent* e) override;
     bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
     bool KeyPress(QChar ch) override;
 
@@ -68,7 +69,9 @@ private:
     int row_ = 1, col_ = 1, rowSel_ = 1;
     bool readable_ = true;     // the last reload read the file
     void PlaceCellEditor();
+    void moveCellEditor();
     void reloadGrid();
+    void fitGrid();
     void setCurrent(int r, int c);
     void setCellText(int r, int c, const QString& text);
     int lastRow() const { return MSFlexGrid1->rowCount() - 1; }
