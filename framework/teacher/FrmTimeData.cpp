@@ -280,7 +280,8 @@ void FrmTimeData::fitGrid() {
         const QFontMetrics heading(headingFont);
         std::array<int, Columns> need{};
         for (int c = 0; c < Columns; ++c)
-            need[std::size_t(c)] = std::max(values[std::size_t(c)], heading.horizontalAdvance(cellText(0, c))) + padding;
+            need[std::size_t(c)] =
+                std::max(values[std::size_t(c)], heading.horizontalAdvance(cellText(0, c))) + padding;
         return need;
     };
     QFont headingFont = g->font();   // the form sizes its fonts in pixels

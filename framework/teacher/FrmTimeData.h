@@ -46,7 +46,6 @@ public:
 
     void Load() override;
     void Activate() override;
-    void resizeEvent(QResizeEvent* e) override;
     bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
     bool KeyPress(QChar ch) override;
 
@@ -64,6 +63,9 @@ public:
     int col() const { return col_; }
     int rowSel() const { return rowSel_; }
     QString cellText(int r, int c) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int row_ = 1, col_ = 1, rowSel_ = 1;
