@@ -38,6 +38,17 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// An append as the results file's owner makes it: the place taken once the exclusive lock is held.
+// The record number written, 0 on failure.
+std::int64_t appendLocked(const QString& path, const char* buf) {
+    plat::RecordFile f;
+    if (!f.open(path, Size) || !f.lockExclusive()) return 0;
+    const std::int64_t n = f.count() + 1;
+    const bool ok = f.write(n, buf) && f.sync();
+    f.unlock();
+    return ok ? n : 0;
+}
+
 TEST(RecordFile, NumbersRecordsFromOneAndCountsWholeRecordsOnly) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/r.dat");
@@ -69,18 +80,18 @@ TEST(RecordFile, OpenInAMissingFolderFailsWithItsError) {
     plat::RecordFile f;
     EXPECT_FALSE(f.open(dir.path() + QStringLiteral("/none/r.dat"), Size));
     EXPECT_EQ(f.lastError(), ENOENT);
-    EXPECT_EQ(plat::appendRecord(dir.path() + QStringLiteral("/none/r.dat"), Size, rec("a").constData()), 0);
+    EXPECT_EQ(appendLocked(dir.path() + QStringLiteral("/none/r.dat"), rec("a").constData()), 0);
 }
 
 TEST(AppendRecord, AppendsAfterTheLastWholeRecordOverATornOne) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/r.dat");
-    EXPECT_EQ(plat::appendRecord(path, Size, rec("a").constData()), 1);
+    EXPECT_EQ(appendLocked(path, rec("a").constData()), 1);
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::Append));
     raw.write("torn");
     raw.close();
-    EXPECT_EQ(plat::appendRecord(path, Size, rec("b").constData()), 2);
+    EXPECT_EQ(appendLocked(path, rec("b").constData()), 2);
     EXPECT_EQ(fileBytes(path), rec("a") + rec("b"));
 }
 
@@ -92,7 +103,7 @@ TEST(AppendRecordHelper, AppendMany) {
     const QByteArray who = qgetenv("RECORDS_TEST_WRITER");
     for (int i = 0; i < 300; ++i) {
         const QByteArray r = rec(QByteArray(who + "-" + QByteArray::number(i)).constData());
-        ASSERT_GT(plat::appendRecord(QString::fromLocal8Bit(path), Size, r.constData()), 0);
+        ASSERT_GT(appendLocked(QString::fromLocal8Bit(path), r.constData()), 0);
     }
 }
 
