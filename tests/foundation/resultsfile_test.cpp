@@ -31,6 +31,8 @@ namespace {
 const QDate kDay(2026, 6, 15);
 using Change = fw::ResultsFile::Change;
 
+QByteArray without(const QByteArray& file, int r);
+
 class OwnedResults : public tsupport::InstalledTest {
 protected:
     QString path() const { return inst.resultsFile(); }
@@ -135,6 +137,61 @@ TEST_F(OwnedResults, DeleteWaitsForAnAppendUnderWay) {
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_EQ(pupils(), (QList<int>{1, 3, 9}));
+}
+
+int lockWaitGo = -1;
+int lockBackOffs = 0, exclusiveRetakes = 0;
+void countLockWaits(fw::LockWait w) {
+    if (w == fw::LockWait::BackOff) {
+        ++lockBackOffs;
+        if (lockWaitGo >= 0) (void)!write(lockWaitGo, "x", 1);
+    } else {
+        ++exclusiveRetakes;
+    }
+}
+
+// The results file under the journal's name as well (a hard link): the appender that finds it
+// there and looks at it keeps its lock, so the teacher's delete waits for the append under way and
+// both records are whole.
+TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
+    fill(100);
+    const QByteArray original = tsupport::Installation::readBytes(path());
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(journal()).constData()), 0);
+    const QByteArray rec = fw::encodeResultRecord(tsupport::resultRecord(kDay, 9, 2, 77));
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t appender = fork();
+    ASSERT_GE(appender, 0);
+    if (appender == 0) {
+        // As the owner's append: lock, settle what lies under the journal's name, count, write.
+        plat::RecordFile f;
+        QString aside;
+        if (!f.open(path(), 44) || !f.lockExclusive() || !f.completeInterruptedDelete(journal(), &aside)) _exit(3);
+        const std::int64_t n = f.count();
+        (void)!write(ready[1], "x", 1);
+        char c;
+        (void)!read(go[0], &c, 1);
+        _exit(f.write(n + 1, rec.constData()) && f.sync() ? 0 : 4);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);   // counted, not yet written
+    lockWaitGo = go[1];
+    lockBackOffs = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    const Change done = fw::ResultsFile().remove(10, recordBytes(10));
+    fw::resultsLockWaitHook = nullptr;
+    lockWaitGo = -1;
+    (void)!write(go[1], "x", 1);
+    int status = 0;
+    waitpid(appender, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(done, Change::Done);
+    EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the append";
+    EXPECT_EQ(QFileInfo(path()).size(), 100 * 44);
+    EXPECT_EQ(tsupport::Installation::readBytes(path()), without(original, 10) + rec);
+    EXPECT_FALSE(QFile::exists(journal()));
 }
 
 TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {

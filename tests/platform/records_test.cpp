@@ -229,6 +229,52 @@ TEST(RecordFile, IsCreatedOnlyAsANewFileAndOnlyAFileIsOpened) {
     EXPECT_FALSE(f.open(dir.path(), Size));
 }
 
+// Whether another process could take a write lock on the file right now (it does not wait).
+bool anotherProcessCanLock(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(native.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        _exit(fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock belongs to the open that took it: the same program opening and closing the file again,
+// by its name or by another (a hard link), leaves it held against every other open.
+TEST(RecordFile, ALockStaysWhateverElseTheProgramOpensAndCloses) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString other = dir.path() + QStringLiteral("/rtemp.dat");
+    for (const bool exclusive : {true, false}) {
+        for (const bool byLink : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "exclusive " << exclusive << " by link " << byLink);
+            QFile::remove(other);
+            plat::RecordFile f;
+            ASSERT_TRUE(f.open(path, Size));
+            if (byLink) ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            ASSERT_TRUE(exclusive ? f.lockExclusive() : f.lockShared());
+            {
+                QFile again(byLink ? other : path);
+                ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+                again.close();
+                plat::RecordFile second;
+                ASSERT_TRUE(second.open(path, Size));
+                EXPECT_FALSE(second.tryLockExclusive());
+                EXPECT_EQ(second.lastError(), EAGAIN);
+            }
+            EXPECT_FALSE(anotherProcessCanLock(path));
+            f.unlock();
+            EXPECT_TRUE(anotherProcessCanLock(path));
+        }
+    }
+}
+
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
     QTemporaryDir dir;
     // The target is a folder: the rename fails after the temporary file was written.
