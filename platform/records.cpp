@@ -528,8 +528,12 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
     out.setAsideAs = setAside(jp);
     if (out.setAsideAs.isEmpty() && errno != ENOENT) {
         out.keptInPlace = QFile::decodeName(jp);
-        out.keptNow = true;
-        k.set = ::lstat(jp.constData(), &k.journal) == 0;
+        struct stat now {};
+        const bool found = ::lstat(jp.constData(), &now) == 0;
+        // New to this program unless it is the one already found so (the file may have grown since).
+        out.keptNow = !(k.set && found && sameState(now, k.journal));
+        k.set = found;
+        k.journal = now;
         k.file = fileSt;
     }
     return true;

@@ -393,6 +393,23 @@ protected:
 
 QByteArray without(const QByteArray& file, int r) { return file.left((r - 1) * 44) + file.mid(r * 44); }
 
+// While it lives, the calls that move a file aside fail as they do on a share that has neither a
+// rename that never replaces nor hard links (and, `noRename`, as where nothing may be renamed).
+class ShareWithoutNoReplace {
+public:
+    explicit ShareWithoutNoReplace(bool on = true, bool noRename = false) {
+        if (on) {
+            plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+            plat::moveCalls.link = [](const char*, const char*) { return errno = EPERM, -1; };
+        }
+        if (noRename) plat::moveCalls.rename = [](const char*, const char*) { return errno = EACCES, -1; };
+    }
+    ~ShareWithoutNoReplace() { plat::moveCalls = saved_; }
+
+private:
+    plat::MoveCalls saved_ = plat::moveCalls;
+};
+
 // Only a journal of this file as it now stands is applied; one that holds nothing the file lacks is
 // removed; anything else is moved aside unread beyond a glance, kept whole, and the teacher is told
 // once. Every file of the installation is checked afterwards, and a delete then works.
@@ -446,10 +463,46 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
              ::close(fd);
              return f;
          }},
+        {"this file's, its records before the deleted one changed since", SetAside,
+         [&](const QByteArray& f) {
+             // Everything from the deleted record on matches: only the check of the records before
+             // it tells that this journal was made from another state of the file.
+             tsupport::Installation::writeBytes(j, journalOf(path(), 10));
+             QByteArray now = f;
+             now.replace(2 * 44, 44, run);
+             tsupport::Installation::writeBytes(path(), now);
+             return now;
+         }},
+        {"this file itself under that name (a hard link)", SetAside,
+         [&](const QByteArray& f) {
+             EXPECT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(j).constData()), 0);
+             return f;
+         }},
+        {"another program's, cut inside its header", SetAside,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, journalOf(other(), 10).left(50)); return f; }},
+        {"this file's, cut inside its header for another state", SetAside,
+         [&](const QByteArray& f) {
+             const QByteArray b = journalOf(path(), 10);
+             tsupport::Installation::writeBytes(path(), f + run);
+             tsupport::Installation::writeBytes(j, b.left(50));
+             return f + run;
+         }},
     };
+    // Power lost while the delete wrote its journal: the file was not touched yet, and what the
+    // journal holds, cut anywhere inside its header, begins as that delete's own.
+    std::vector<Case> all = cases;
+    for (const int cut : {1, 4, 8, 12, 20, 30, 50, 99}) {
+        all.push_back({"this file's, cut inside its header", Removed, [&, cut](const QByteArray& f) {
+                           tsupport::Installation::writeBytes(j, journalOf(path(), 10).left(cut));
+                           return f;
+                       }});
+    }
     const QString aside = j + QStringLiteral(".20260615-100000");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool share : {false, true}) {
+    // A share (SMB) that can neither rename without replacing nor link sets aside all the same.
+    const ShareWithoutNoReplace onShare(share);
+    for (const Case& c : all) {
+        SCOPED_TRACE(testing::Message() << c.name << (share ? ", on a share without those calls" : ""));
         const QByteArray original = reset();
         const QByteArray expected = c.place(original);
         std::map<QString, QByteArray> want = tree(inst.root);
@@ -482,9 +535,68 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
         // The name is free again: a delete works, and what was set aside stays as it was.
         ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
         want[rel(path())] = expected.mid(44);
+        // A second name of the file itself shows the file as it now is.
+        if (std::string(c.name).find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
         EXPECT_EQ(tree(inst.root), want);
+        QDir(aside).removeRecursively();
+        QFile::remove(aside);
     }
-    QFile::remove(aside);
+    }
+}
+
+// On a share without a rename that never replaces and without links, the name a stranger is moved
+// to is never one that is taken: a file already there stays whole, the stranger takes the next name.
+// Where nothing can be renamed at all, the teacher is told once what stays and where; every open
+// reads under its shared lock as it would without it, and a delete is refused.
+TEST_F(JournalCases, AStrangerOnAShareIsMovedWithoutReplacingAnythingOrToldOnceWhereItCannotBe) {
+    const QString j = journal();
+    const QString first = j + QStringLiteral(".20260615-100000");
+    const QString second = first + QStringLiteral("-2");
+    for (const bool noRename : {false, true}) {
+        SCOPED_TRACE(noRename ? "nothing can be renamed" : "no rename without replacing, no links");
+        const QByteArray original = reset();
+        const QByteArray stranger = journalOf(other(), 10);
+        tsupport::Installation::writeBytes(j, stranger);
+        tsupport::Installation::writeBytes(first, "the teacher's own notes");
+        const ShareWithoutNoReplace share(true, noRename);
+        lockBackOffs = exclusiveRetakes = 0;
+        fw::resultsLockWaitHook = countLockWaits;
+        for (int open = 0; open < 10; ++open) {
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_EQ(w.bytes, original);
+        }
+        fw::resultsLockWaitHook = nullptr;
+        EXPECT_EQ(exclusiveRetakes, 0);
+        EXPECT_EQ(lockBackOffs, 0);
+        EXPECT_EQ(tsupport::Installation::readBytes(first), QByteArray("the teacher's own notes"));
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        if (!noRename) {
+            EXPECT_EQ(tsupport::Installation::readBytes(second), stranger);
+            EXPECT_FALSE(QFileInfo::exists(j));
+            EXPECT_TRUE(env.boxes.shown[0].text.endsWith(second)) << env.boxes.shown[0].text.toStdString();
+            EXPECT_EQ(fw::ResultsFile().remove(1, original.left(44)), Change::Done);
+        } else {
+            EXPECT_EQ(tsupport::Installation::readBytes(j), stranger);
+            EXPECT_FALSE(QFileInfo::exists(second));
+            EXPECT_EQ(env.boxes.shown[0].text,
+                      QStringLiteral("成績のファイルのそばにある「成績累積データtemp.dat」は、このファイルのものではないので"
+                                     "使いませんが、名前を変えられないので、そのままにしてあります。これがある間は記録を"
+                                     "削除できません。\r\n") + j);
+            fw::ResultsFile owner;
+            EXPECT_EQ(owner.remove(1, original.left(44)), Change::Failed);
+            EXPECT_EQ(owner.lastError(), EEXIST);
+            EXPECT_EQ(tsupport::Installation::readBytes(path()), original);
+        }
+        // Appends and reads after them are not held up either, and tell nothing again.
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(fw::ResultsFile().append(tsupport::resultRecord(kDay, 9, 2, 77)), 0);
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        }
+        EXPECT_EQ(env.boxes.shown.size(), 1);
+    }
 }
 
 // A name taken by a link, a FIFO or a folder is never opened for writing: the delete refuses and
