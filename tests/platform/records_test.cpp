@@ -410,4 +410,75 @@ TEST(Journal, AnyHeaderIsCheckedBeforeItIsUsed) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// Journals forged from a real one, each passing every check but one: each is set aside unapplied,
+// and the file keeps every record. The file's last records are alike, so that a journal whose moved
+// records were changed would still fit the file as it stands and invent a record if applied.
+TEST(Journal, EachCheckOfTheHeaderAndTheSumsTurnsAForgedJournalAway) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString journal = dir.path() + QStringLiteral("/rtemp.dat");
+    constexpr int N = 12, R = 9;   // records 10..12 alike
+    QByteArray original;
+    for (int i = 1; i <= N; ++i) original += rec(i <= R ? QByteArray::number(i).constData() : "same");
+    auto put = [](const QString& p, const QByteArray& b) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+    };
+    ASSERT_TRUE(put(path, original));
+    const QByteArray real = realJournal(path, journal, R);
+    constexpr int Header = 56 + Size, Check = 48 + Size;
+    ASSERT_EQ(real.size(), Header + (N - R) * Size);
+    auto remadeCheck = [](QByteArray j) { return j.replace(Check, 8, le64(qint64(fnv(j.left(Check))))); };
+    auto field32 = [](QByteArray j, int at, qint32 v) {
+        qToLittleEndian<qint32>(v, j.data() + at);
+        return j;
+    };
+    // The first moved record changed: the file as it stands fits it all the same.
+    QByteArray changedTail = real;
+    changedTail[Header] = 'X';
+    QByteArray changedTailAndSum = changedTail;
+    changedTailAndSum.replace(40, 8, le64(qint64(fnv(changedTail.mid(Header)))));
+    // The previous build's journal: magic, size, 0, r, count before, sum of the header's first 32
+    // bytes and of the tail (the deleted record and those after it).
+    auto older = [](qint64 r, qint64 before, const QByteArray& tail) {
+        QByteArray b = QByteArray("RECDEL01", 8) + QByteArray(8, '\0') + le64(r) + le64(before);
+        qToLittleEndian<qint32>(Size, b.data() + 8);
+        return b + le64(qint64(fnv(tail, fnv(b)))) + tail;
+    };
+    QByteArray olderChanged = older(R, N, original.mid((R - 1) * Size));
+    olderChanged[40 + Size] = 'X';
+    struct Case { const char* stoppedBy; QByteArray journal; };
+    const Case cases[] = {
+        {"the record size", remadeCheck(field32(real, 8, 2 * Size))},
+        {"the zero field", remadeCheck(field32(real, 12, 1))},
+        {"the header check", changedTailAndSum},
+        {"the check of the moved records", changedTail},
+        {"the count before not below the record", older(N + 1, N, QByteArray())},
+        {"the previous build's sum", olderChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stoppedBy);
+        ASSERT_FALSE(c.journal.isEmpty());
+        ASSERT_TRUE(put(path, original));
+        ASSERT_TRUE(put(journal, c.journal));
+        plat::RecordFile f;
+        ASSERT_TRUE(f.open(path, Size));
+        ASSERT_TRUE(f.lockExclusive());
+        QString aside;
+        EXPECT_TRUE(f.completeInterruptedDelete(journal, &aside));
+        f.close();
+        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_FALSE(aside.isEmpty());
+        EXPECT_EQ(fileBytes(aside), c.journal);
+        QFile::remove(aside);
+    }
+    // The real one, as a check of the fixture: applied.
+    ASSERT_TRUE(put(journal, real));
+    plat::RecordFile f;
+    ASSERT_TRUE(f.open(path, Size));
+    ASSERT_TRUE(f.lockExclusive());
+    EXPECT_TRUE(f.completeInterruptedDelete(journal));
+    EXPECT_EQ(fileBytes(path), original.left((R - 1) * Size) + original.mid(R * Size));
+}
+
 }  // namespace
