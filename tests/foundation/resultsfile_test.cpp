@@ -670,6 +670,47 @@ TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKille
     }
 }
 
+// ---- ten programs opening beside a stranger that cannot be moved ---------------------------------
+
+// Run in a child process by the test below; does nothing on its own. Opens the file ten times on a
+// share where nothing can be renamed, as a program starting up does, and says what it cost.
+TEST(ResultsReadChild, DISABLED_ReadsBesideAStranger) {
+    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    tsupport::TestEnv env;
+    env.clock.autoStepMs = 1;
+    fw::S().folders.DataFolder = dir;
+    const ShareWithoutNoReplace share(true, true);
+    lockBackOffs = exclusiveRetakes = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    tsupport::waitForGo(dir);
+    for (int open = 0; open < 10; ++open) {
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        ASSERT_EQ(w.size(), 50);
+    }
+    std::printf("cost: %d back-offs, %d exclusive retakes, %d messages\n", lockBackOffs, exclusiveRetakes,
+                int(env.boxes.shown.size()));
+}
+
+TEST_F(JournalCases, TenProgramsOpeningBesideAStrangerThatStaysWaitForNothing) {
+    reset();
+    const QByteArray stranger = journalOf(other(), 10);
+    tsupport::Installation::writeBytes(journal(), stranger);
+    const auto kids =
+        tsupport::startResultsChildren(inst.data, 10, QStringLiteral("ResultsReadChild.DISABLED_ReadsBesideAStranger"));
+    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
+    tsupport::letChildrenGo(inst.data);
+    for (auto& p : kids) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        // Each program tells the teacher once; none gives its shared lock up or waits for a lock.
+        EXPECT_TRUE(out.contains("cost: 0 back-offs, 0 exclusive retakes, 1 messages")) << out.toStdString();
+    }
+    EXPECT_EQ(tsupport::Installation::readBytes(journal()), stranger);
+}
+
 // ---- two programs deleting in one file ----------------------------------------------------------
 
 constexpr int DeletesEach = 150;
