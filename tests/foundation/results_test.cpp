@@ -491,11 +491,9 @@ constexpr int AppendsEach = 100;
 
 // Run in a child process by the test below; does nothing on its own.
 TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
-    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
-    env.clock.autoStepMs = 1;   // the wait for another appender's lock ends
-    fw::S().folders.DataFolder = dir;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
     fw::S().settings.SiteCode = QStringLiteral("12345");
     fw::S().pupil.CurrentPupil = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
     fw::S().run.SelectedLevel = 1;
@@ -507,13 +505,9 @@ TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
 }
 
 TEST_F(ResultsFile, ConcurrentAppendsArriveWholeOnceEach) {
-    const auto kids = tsupport::startResultsChildren(inst.data, Appenders, QStringLiteral("ResultsAppendChild.DISABLED_AppendsItsShare"));
-    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
-    tsupport::letChildrenGo(inst.data);
-    for (auto& p : kids) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, Appenders, QStringLiteral("ResultsAppendChild.DISABLED_AppendsItsShare")))
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
 
     ASSERT_EQ(bytes().size(), Appenders * AppendsEach * 44);
     std::vector<int> last(Appenders + 1, 0);

@@ -33,6 +33,30 @@ using Change = fw::ResultsFile::Change;
 
 QByteArray without(const QByteArray& file, int r);
 
+// Two pipes between this process and a forked child that pauses: the child says it is ready and
+// waits to be let go.
+struct Handshake {
+    int ready[2] = {-1, -1}, go[2] = {-1, -1};
+    bool open() { return pipe(ready) == 0 && pipe(go) == 0; }
+    void sayReady() const { (void)!write(ready[1], "x", 1); }
+    void waitToGo() const {
+        char c;
+        (void)!read(go[0], &c, 1);
+    }
+    bool waitReady() const {
+        char c;
+        return read(ready[0], &c, 1) == 1;
+    }
+    void letGo() const { (void)!write(go[1], "x", 1); }
+    // Waits for the child, closes the pipes; true when it ended with 0.
+    bool finish(pid_t child) const {
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
 class OwnedResults : public tsupport::InstalledTest {
 protected:
     QString path() const { return inst.resultsFile(); }
@@ -158,9 +182,8 @@ TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
     const QByteArray original = tsupport::Installation::readBytes(path());
     ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(journal()).constData()), 0);
     const QByteArray rec = fw::encodeResultRecord(tsupport::resultRecord(kDay, 9, 2, 77));
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
+    Handshake h;
+    ASSERT_TRUE(h.open());
     const pid_t appender = fork();
     ASSERT_GE(appender, 0);
     if (appender == 0) {
@@ -169,24 +192,19 @@ TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
         QString aside;
         if (!f.open(path(), 44) || !f.lockExclusive() || !f.completeInterruptedDelete(journal(), &aside)) _exit(3);
         const std::int64_t n = f.count();
-        (void)!write(ready[1], "x", 1);
-        char c;
-        (void)!read(go[0], &c, 1);
+        h.sayReady();
+        h.waitToGo();
         _exit(f.write(n + 1, rec.constData()) && f.sync() ? 0 : 4);
     }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);   // counted, not yet written
-    lockWaitGo = go[1];
+    ASSERT_TRUE(h.waitReady());   // counted, not yet written
+    lockWaitGo = h.go[1];
     lockBackOffs = 0;
     fw::resultsLockWaitHook = countLockWaits;
     const Change done = fw::ResultsFile().remove(10, recordBytes(10));
     fw::resultsLockWaitHook = nullptr;
     lockWaitGo = -1;
-    (void)!write(go[1], "x", 1);
-    int status = 0;
-    waitpid(appender, &status, 0);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    h.letGo();
+    EXPECT_TRUE(h.finish(appender));
     EXPECT_EQ(done, Change::Done);
     EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the append";
     EXPECT_EQ(QFileInfo(path()).size(), 100 * 44);
@@ -642,25 +660,20 @@ TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKille
     for (int step = 1; step <= 4; ++step) {
         tsupport::Installation::writeBytes(path(), original);
         const int r = 10 + step;
-        int ready[2], go[2];
-        ASSERT_EQ(pipe(ready), 0);
-        ASSERT_EQ(pipe(go), 0);
+        Handshake h;
+        ASSERT_TRUE(h.open());
         const pid_t appender = fork();
         ASSERT_GE(appender, 0);
         if (appender == 0) {
-            pauseReady = ready[1];
-            pauseGo = go[0];
+            pauseReady = h.ready[1];
+            pauseGo = h.go[0];
             fw::beforeResultsLockHook = pauseBeforeTheLock;
             _exit(fw::ResultsFile(path()).append(run) == 0 ? 0 : 3);
         }
-        char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);   // opened, not yet locked
+        ASSERT_TRUE(h.waitReady());   // opened, not yet locked
         EXPECT_TRUE(killedDelete(path(), r, original.mid((r - 1) * 44, 44), step, 0));
-        (void)!write(go[1], "x", 1);
-        int status = 0;
-        waitpid(appender, &status, 0);
-        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+        h.letGo();
+        EXPECT_TRUE(h.finish(appender)) << "step " << step;
 
         fw::ResultsFile::Window w;
         ASSERT_EQ(fw::ResultsFile(path()).readNewest(0, w), 0);
@@ -675,11 +688,9 @@ TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKille
 // Run in a child process by the test below; does nothing on its own. Opens the file ten times on a
 // share where nothing can be renamed, as a program starting up does, and says what it cost.
 TEST(ResultsReadChild, DISABLED_ReadsBesideAStranger) {
-    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
-    env.clock.autoStepMs = 1;
-    fw::S().folders.DataFolder = dir;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
     const ShareWithoutNoReplace share(true, true);
     lockBackOffs = exclusiveRetakes = 0;
     fw::resultsLockWaitHook = countLockWaits;
@@ -697,16 +708,11 @@ TEST_F(JournalCases, TenProgramsOpeningBesideAStrangerThatStaysWaitForNothing) {
     reset();
     const QByteArray stranger = journalOf(other(), 10);
     tsupport::Installation::writeBytes(journal(), stranger);
-    const auto kids =
-        tsupport::startResultsChildren(inst.data, 10, QStringLiteral("ResultsReadChild.DISABLED_ReadsBesideAStranger"));
-    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
-    tsupport::letChildrenGo(inst.data);
-    for (auto& p : kids) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        const QByteArray out = p->readAllStandardOutput();
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, 10, QStringLiteral("ResultsReadChild.DISABLED_ReadsBesideAStranger"))) {
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
         // Each program tells the teacher once; none gives its shared lock up or waits for a lock.
-        EXPECT_TRUE(out.contains("cost: 0 back-offs, 0 exclusive retakes, 1 messages")) << out.toStdString();
+        EXPECT_TRUE(run.out.contains("cost: 0 back-offs, 0 exclusive retakes, 1 messages")) << run.out.toStdString();
     }
     EXPECT_EQ(tsupport::Installation::readBytes(journal()), stranger);
 }
@@ -718,11 +724,9 @@ constexpr int DeletesEach = 150;
 // Run in a child process by the test below; does nothing on its own. Deletes as the teacher does:
 // opens a record (its bytes as read), and a moment later deletes it; every record deleted is logged.
 TEST(ResultsDeleteChild, DISABLED_DeletesItsShare) {
-    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
-    env.clock.autoStepMs = 1;
-    fw::S().folders.DataFolder = dir;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
     const int id = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
     std::mt19937 rng{unsigned(id)};
     QFile log(dir + QStringLiteral("deleted%1").arg(id));
@@ -753,15 +757,11 @@ TEST_F(OwnedResults, TwoProgramsDeletingDeleteOnlyTheRecordsTheyOpened) {
     constexpr int Records = 2 * DeletesEach + 100;
     fill(Records);
     const QByteArray original = tsupport::Installation::readBytes(path());
-    const auto kids = tsupport::startResultsChildren(inst.data, 2, QStringLiteral("ResultsDeleteChild.DISABLED_DeletesItsShare"));
-    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
-    tsupport::letChildrenGo(inst.data);
-    for (auto& p : kids) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        const QByteArray out = p->readAllStandardOutput();
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        const int at = out.indexOf("refused");
-        if (at >= 0) std::printf("%s\n", out.mid(at, out.indexOf('\n', at) - at).constData());
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, 2, QStringLiteral("ResultsDeleteChild.DISABLED_DeletesItsShare"))) {
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
+        const int at = run.out.indexOf("refused");
+        if (at >= 0) std::printf("%s\n", run.out.mid(at, run.out.indexOf('\n', at) - at).constData());
     }
     // What is left is the file without exactly the records the two deleted, in the order it had.
     std::set<QByteArray> deleted;
