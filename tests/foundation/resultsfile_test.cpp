@@ -434,7 +434,7 @@ private:
 TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside) {
     enum Outcome { Applied, Removed, SetAside };
     struct Case {
-        const char* name;
+        std::string name;
         Outcome outcome;
         // Puts the thing under the journal's name, and maybe changes the file; returns the file as
         // the open is to leave it.
@@ -510,7 +510,7 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
     // journal holds, cut anywhere inside its header, begins as that delete's own.
     std::vector<Case> all = cases;
     for (const int cut : {1, 4, 8, 12, 20, 30, 50, 99}) {
-        all.push_back({"this file's, cut inside its header", Removed, [&, cut](const QByteArray& f) {
+        all.push_back({"this file's, cut inside its header at " + std::to_string(cut) + " bytes", Removed, [&, cut](const QByteArray& f) {
                            tsupport::Installation::writeBytes(j, journalOf(path(), 10).left(cut));
                            return f;
                        }});
@@ -554,7 +554,7 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
         ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
         want[rel(path())] = expected.mid(44);
         // A second name of the file itself shows the file as it now is.
-        if (std::string(c.name).find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
+        if (c.name.find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
         EXPECT_EQ(tree(inst.root), want);
         QDir(aside).removeRecursively();
         QFile::remove(aside);
