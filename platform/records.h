@@ -1,6 +1,7 @@
 // Fixed-length record files: records numbered from 1, little-endian, count = length / size.
-// Every writer holds a whole-file lock, every reader honours it (POSIX fcntl, so other PCs sharing
-// the folder over a network file system that supports locks honour it too).
+// Every writer holds a whole-file lock, every reader honours it (fcntl record locks of the open file
+// description, so other PCs sharing the folder over a network file system that supports locks honour
+// it too).
 #pragma once
 #include <QByteArray>
 #include <QString>
