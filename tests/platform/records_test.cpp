@@ -257,7 +257,9 @@ TEST(RecordFile, ALockStaysWhateverElseTheProgramOpensAndCloses) {
             QFile::remove(other);
             plat::RecordFile f;
             ASSERT_TRUE(f.open(path, Size));
-            if (byLink) ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            if (byLink) {
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            }
             ASSERT_TRUE(exclusive ? f.lockExclusive() : f.lockShared());
             {
                 QFile again(byLink ? other : path);
