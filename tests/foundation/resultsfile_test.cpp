@@ -517,48 +517,48 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
     }
     const QString aside = j + QStringLiteral(".20260615-100000");
     for (const bool share : {false, true}) {
-    // A share (SMB) that can neither rename without replacing nor link sets aside all the same.
-    const ShareWithoutNoReplace onShare(share);
-    for (const Case& c : all) {
-        SCOPED_TRACE(testing::Message() << c.name << (share ? ", on a share without those calls" : ""));
-        const QByteArray original = reset();
-        const QByteArray expected = c.place(original);
-        std::map<QString, QByteArray> want = tree(inst.root);
-        // The thing under the name goes (aside, or for good), its contents stay in the folder tree.
-        for (auto it = want.begin(); it != want.end();)
-            it = it->first.startsWith(rel(j)) ? want.erase(it) : std::next(it);
-        if (c.outcome == SetAside) {
-            for (const auto& [k, v] : tree(inst.root))
-                if (k.startsWith(rel(j))) want[rel(aside) + k.mid(rel(j).size())] = v;
-        }
-        want[rel(path())] = expected;
-        env.boxes.shown.clear();
+        // A share (SMB) that can neither rename without replacing nor link sets aside all the same.
+        const ShareWithoutNoReplace onShare(share);
+        for (const Case& c : all) {
+            SCOPED_TRACE(testing::Message() << c.name << (share ? ", on a share without those calls" : ""));
+            const QByteArray original = reset();
+            const QByteArray expected = c.place(original);
+            std::map<QString, QByteArray> want = tree(inst.root);
+            // The thing under the name goes (aside, or for good), its contents stay in the folder tree.
+            for (auto it = want.begin(); it != want.end();)
+                it = it->first.startsWith(rel(j)) ? want.erase(it) : std::next(it);
+            if (c.outcome == SetAside) {
+                for (const auto& [k, v] : tree(inst.root))
+                    if (k.startsWith(rel(j))) want[rel(aside) + k.mid(rel(j).size())] = v;
+            }
+            want[rel(path())] = expected;
+            env.boxes.shown.clear();
 
-        fw::ResultsFile::Window w;
-        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-        EXPECT_EQ(w.bytes, expected);
-        EXPECT_EQ(tree(inst.root), want);
-        if (c.outcome == SetAside) {
-            ASSERT_EQ(env.boxes.shown.size(), 1);
-            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-            EXPECT_TRUE(env.boxes.shown[0].text.contains(aside)) << env.boxes.shown[0].text.toStdString();
-            EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("成績累積データtemp.dat")));
-        } else {
-            EXPECT_TRUE(env.boxes.shown.isEmpty());
-        }
-        // Told once: the next open finds nothing there.
-        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-        EXPECT_LE(env.boxes.shown.size(), 1);
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_EQ(w.bytes, expected);
+            EXPECT_EQ(tree(inst.root), want);
+            if (c.outcome == SetAside) {
+                ASSERT_EQ(env.boxes.shown.size(), 1);
+                EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+                EXPECT_TRUE(env.boxes.shown[0].text.contains(aside)) << env.boxes.shown[0].text.toStdString();
+                EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("成績累積データtemp.dat")));
+            } else {
+                EXPECT_TRUE(env.boxes.shown.isEmpty());
+            }
+            // Told once: the next open finds nothing there.
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_LE(env.boxes.shown.size(), 1);
 
-        // The name is free again: a delete works, and what was set aside stays as it was.
-        ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
-        want[rel(path())] = expected.mid(44);
-        // A second name of the file itself shows the file as it now is.
-        if (c.name.find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
-        EXPECT_EQ(tree(inst.root), want);
-        QDir(aside).removeRecursively();
-        QFile::remove(aside);
-    }
+            // The name is free again: a delete works, and what was set aside stays as it was.
+            ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
+            want[rel(path())] = expected.mid(44);
+            // A second name of the file itself shows the file as it now is.
+            if (c.name.find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
+            EXPECT_EQ(tree(inst.root), want);
+            QDir(aside).removeRecursively();
+            QFile::remove(aside);
+        }
     }
 }
 
