@@ -1,5 +1,6 @@
-// Whatever lies under a delete's journal name, the next open of the file decides about it safely:
-// the file is left as it was or without the one record a real journal names, and the name is free.
+// Whatever lies under a delete's journal name, the next open of the file decides about it safely,
+// under the shared lock as far as it can: the file is left as it was or without the one record a
+// real journal names, and the name is free.
 // libFuzzer target (clang): cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON
 #include "platform/records.h"
 
@@ -35,10 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray j(reinterpret_cast<const char*>(data), qsizetype(size));
     writeAll(journal, j);
 
+    // As every reader opens it: decided under the shared lock, the exclusive one taken only for a
+    // journal to apply.
     plat::RecordFile f;
-    if (!f.open(file, Size) || !f.lockExclusive()) std::abort();
-    QString aside;
-    if (!f.completeInterruptedDelete(journal, &aside)) std::abort();
+    if (!f.open(file, Size) || !f.lockShared()) std::abort();
+    plat::RecordFile::JournalOutcome o;
+    if (!f.settleJournal(journal, o, false, true)) std::abort();
+    if (o.needsExclusive) {
+        if (!f.lockExclusive() || !f.settleJournal(journal, o, true, true) || o.needsExclusive) std::abort();
+    }
+    const QString aside = o.setAsideAs;
     f.close();
     const QByteArray now = readAll(file);
     bool known = now == original;

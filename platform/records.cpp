@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,16 +21,26 @@ void (*deleteStepHook)(int step) = nullptr;
 
 namespace {
 
+// Locks of the open file description: they belong to this descriptor alone, so no other open or
+// close of the same file in this program (under any name) can drop them, and they still keep other
+// descriptors, even this program's own, out. A file system without them gets the process's locks.
 bool setLock(int fd, short type, bool wait = true) {
+    static std::atomic<bool> perProcess = false;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;   // whole file, also what is appended later
-    while (fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) == -1) {
-        if (errno != EINTR) return false;
+    for (;;) {
+        const int cmd = perProcess ? (wait ? F_SETLKW : F_SETLK) : (wait ? F_OFD_SETLKW : F_OFD_SETLK);
+        if (fcntl(fd, cmd, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EINVAL && !perProcess) {
+            perProcess = true;
+            continue;
+        }
+        return false;
     }
-    return true;
 }
 
 void step(int n) {
@@ -75,16 +86,41 @@ bool writeAll(int fd, const char* buf, size_t len, off_t at) {
 
 RecordFile::~RecordFile() { close(); }
 
+namespace {
+// Why a name that exists is not a record file: ELOOP for a link, EISDIR for a folder, ENXIO for a
+// FIFO, device or socket; 0 for a regular file.
+int notARecordFile(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    if (S_ISLNK(mode)) return ELOOP;
+    if (S_ISDIR(mode)) return EISDIR;
+    return ENXIO;
+}
+}  // namespace
+
 bool RecordFile::open(const QString& storedPath, int recordSize) {
     close();
     size_ = recordSize;
     const QByteArray p = QFile::encodeName(resolve(storedPath));
     err_ = 0;
     for (int tries = 0; fd_ < 0 && tries < 3; ++tries) {
-        fd_ = ::open(p.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd_ >= 0 || errno != ENOENT) break;
-        // Missing: made here as a new file. A name taken meanwhile is opened as found the next time
-        // round; a link that leads nowhere stays missing.
+        // Looked at before it is opened, so that no device or FIFO is ever opened; a link is never
+        // followed.
+        struct stat st {};
+        if (::lstat(p.constData(), &st) == 0) {
+            if (const int why = notARecordFile(st.st_mode)) {
+                // A link that leads nowhere (into a share that is gone) is a missing file: waited for
+                // as one, and never created through.
+                struct stat target {};
+                err_ = why == ELOOP && ::stat(p.constData(), &target) != 0 && errno == ENOENT ? ENOENT : why;
+                return false;
+            }
+            fd_ = ::open(p.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+            if (fd_ >= 0 || errno != ENOENT) break;
+            continue;
+        }
+        if (errno != ENOENT) break;
+        // Missing: made here as a new file. A name taken meanwhile is looked at again the next time
+        // round.
         fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST) break;
         errno = ENOENT;
@@ -93,10 +129,12 @@ bool RecordFile::open(const QString& storedPath, int recordSize) {
         err_ = errno;
         return false;
     }
+    // Whatever was swapped in between the look and the open is refused all the same.
     struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int why = fstat(fd_, &st) != 0 ? errno : notARecordFile(st.st_mode);
+    if (why) {
         close();
-        err_ = ENXIO;
+        err_ = why;
         return false;
     }
     return true;
@@ -206,12 +244,16 @@ QByteArray journalBytes(int size, const Journal& j) {
     return b + moved;
 }
 
-enum class Found { Journal, PlainCopy, Stranger };
+// CutHeader: shorter than a journal's header, and its bytes begin as one does (magic first).
+enum class Found { Journal, PlainCopy, Stranger, CutHeader };
 
 // Reads what the bytes claim, every field checked against the file (`records` whole records now)
 // before it is used in any arithmetic. A journal cut short by a kill while it was written is a
 // Journal that is not complete.
 Found parseJournal(const QByteArray& b, int size, std::int64_t records, Journal& j) {
+    if (b.size() < journalHeader(size) && !b.isEmpty() &&
+        std::memcmp(b.constData(), JournalMagic, size_t(std::min<qsizetype>(b.size(), 8))) == 0)
+        return Found::CutHeader;
     const bool current = b.size() >= 8 && std::memcmp(b.constData(), JournalMagic, 8) == 0;
     const bool older = b.size() >= 8 && std::memcmp(b.constData(), OldJournalMagic, 8) == 0;
     if (!current && !older) return Found::PlainCopy;
@@ -252,20 +294,71 @@ bool removeJournal(const QByteArray& path) {
     return true;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameState(const struct stat& a, const struct stat& b) {
+    return sameFile(a, b) && a.st_mode == b.st_mode && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A name just made, new and empty, of the kind that can be renamed over: removed again when unused.
+bool makePlaceholder(const QByteArray& to, bool folder, struct stat& made) {
+    if (folder) {
+        if (::mkdir(to.constData(), 0700) != 0) return false;
+        return ::lstat(to.constData(), &made) == 0;
+    }
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = fstat(fd, &made) == 0;
+    ::close(fd);
+    return ok;
+}
+void removePlaceholder(const QByteArray& to, const struct stat& made) {
+    struct stat st {};
+    if (::lstat(to.constData(), &st) != 0 || !sameState(st, made)) return;
+    if (S_ISDIR(made.st_mode)) ::rmdir(to.constData());
+    else ::unlink(to.constData());
+}
+
 // Moves whatever lies under `path` to "<path>.<date and time>" (a counter added while the name is
-// taken), never replacing anything and never following a link. The new name, empty on failure.
+// taken), never replacing anything and never following a link. A share that can neither rename
+// without replacing nor link gets a new empty name of our own first, renamed over at once. The
+// new name; empty on failure, errno ENOENT when the thing went meanwhile.
 QString setAside(const QByteArray& path) {
+    struct stat what {};
+    if (::lstat(path.constData(), &what) != 0) return {};
     const QString base = QFile::decodeName(path) + u'.' + clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int k = 1; k < 100; ++k) {
         const QString name = k == 1 ? base : base + QStringLiteral("-%1").arg(k);
         const QByteArray to = QFile::encodeName(name);
-        int rc = ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        int rc = moveCalls.renameNoReplace(path.constData(), to.constData());
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
             // A file system without that rename: a second link, then the old name goes.
-            rc = ::link(path.constData(), to.constData());
+            rc = moveCalls.link(path.constData(), to.constData());
             if (rc == 0 && ::unlink(path.constData()) != 0) {
+                const int e = errno;
                 ::unlink(to.constData());
+                errno = e;
                 return {};
+            }
+            if (rc != 0 && errno != EEXIST && errno != ENOENT) {
+                // Nor links (a share, or a folder): the name is made ours, then renamed over.
+                struct stat made {};
+                if (!makePlaceholder(to, S_ISDIR(what.st_mode), made)) {
+                    if (errno == EEXIST) continue;
+                    return {};
+                }
+                struct stat now {};
+                rc = ::lstat(to.constData(), &now) == 0 && sameState(now, made)
+                         ? moveCalls.rename(path.constData(), to.constData())
+                         : (errno = EEXIST, -1);
+                if (rc != 0) {
+                    const int e = errno;
+                    removePlaceholder(to, made);
+                    errno = e;
+                    if (e == EEXIST) continue;
+                    return {};
+                }
             }
         }
         if (rc == 0) {
@@ -276,7 +369,24 @@ QString setAside(const QByteArray& path) {
     }
     return {};
 }
+
+// The stranger this program could not move, as it was then beside the file as it was then: found
+// again unchanged, it is neither read again nor tried again.
+struct Kept {
+    bool set = false;
+    struct stat journal {}, file {};
+};
+Kept& kept() {
+    static Kept k;
+    return k;
+}
 }  // namespace
+
+MoveCalls moveCalls = {
+    [](const char* from, const char* to) { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+    [](const char* from, const char* to) { return ::link(from, to); },
+    [](const char* from, const char* to) { return ::rename(from, to); },
+};
 
 bool RecordFile::journalPresent(const QString& journalPath) const {
     struct stat st {};
@@ -284,6 +394,14 @@ bool RecordFile::journalPresent(const QString& journalPath) const {
 }
 
 bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* setAsideAs) {
+    JournalOutcome out;
+    if (!settleJournal(journalPath, out, true, setAsideAs != nullptr)) return false;
+    if (setAsideAs) *setAsideAs = out.setAsideAs;
+    return true;
+}
+
+bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger) {
+    out = JournalOutcome{};
     if (fd_ < 0) return false;
     const QByteArray jp = QFile::encodeName(resolve(journalPath));
     struct stat fileSt {};
@@ -292,20 +410,29 @@ bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* 
         return false;
     }
     const std::int64_t n = std::int64_t(fileSt.st_size) / size_;
-    // Read only a regular file, never through a link, and never more than a journal of this file
-    // can be: anything else is set aside unread.
+    struct stat seen {};
+    if (::lstat(jp.constData(), &seen) != 0 && errno == ENOENT) return true;
+    Kept& k = kept();
+    if (moveStranger && k.set && sameState(seen, k.journal) && sameState(fileSt, k.file)) {
+        out.keptInPlace = QFile::decodeName(jp);
+        return true;
+    }
+    // Read only a regular file, never through a link, never the file itself under another name, and
+    // never more than a journal of this file can be: anything else is set aside unread.
     QByteArray b;
     bool readable = false;
-    const int jfd = ::open(jp.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (jfd < 0 && errno == ENOENT) return true;
-    if (jfd >= 0) {
-        struct stat st {};
-        if (fstat(jfd, &st) == 0 && S_ISREG(st.st_mode) &&
-            std::int64_t(st.st_size) <= std::int64_t(fileSt.st_size) + journalHeader(size_)) {
-            b.resize(qsizetype(st.st_size));
-            readable = readAt(jfd, b.data(), size_t(b.size()), 0);
+    if (S_ISREG(seen.st_mode) && !sameFile(seen, fileSt)) {
+        const int jfd = ::open(jp.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (jfd < 0 && errno == ENOENT) return true;
+        if (jfd >= 0) {
+            struct stat st {};
+            if (fstat(jfd, &st) == 0 && S_ISREG(st.st_mode) && !sameFile(st, fileSt) &&
+                std::int64_t(st.st_size) <= std::int64_t(fileSt.st_size) + journalHeader(size_)) {
+                b.resize(qsizetype(st.st_size));
+                readable = readAt(jfd, b.data(), size_t(b.size()), 0);
+            }
+            ::close(jfd);
         }
-        ::close(jfd);
     }
 
     enum { Keep, Remove, Apply, Aside } action = Aside;
@@ -323,6 +450,28 @@ bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* 
         };
         switch (parseJournal(b, size_, n, j)) {
         case Found::Stranger: break;
+        case Found::CutHeader: {
+            // Power lost while a delete wrote its journal, before the file was touched: it is that
+            // delete's own when its bytes begin the header that delete of this file would write.
+            QByteArray lead(16, '\0');
+            std::memcpy(lead.data(), JournalMagic, 8);
+            qToLittleEndian<qint32>(size_, lead.data() + 8);
+            bool own = b.size() <= lead.size() ? lead.startsWith(b) : b.startsWith(lead);
+            if (own && b.size() >= 24) {
+                // Record r named: the rest of the header is what a delete of r would write now.
+                Journal mine;
+                mine.r = qFromLittleEndian<qint64>(b.constData() + 16);
+                mine.before = n;
+                own = mine.r >= 1 && mine.r <= n;
+                if (own) {
+                    mine.prefix = fnv1a(span(1, mine.r - 1));
+                    mine.old = span(mine.r, n);
+                    own = journalBytes(size_, mine).startsWith(b);
+                }
+            }
+            if (own) action = Remove;
+            break;
+        }
         case Found::PlainCopy: {
             // A previous version's copy of the whole file taken before its delete: of no more use when
             // the file holds it all, or all of it but one record.
@@ -355,6 +504,10 @@ bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* 
         }
     }
 
+    if (action == Apply && !exclusive) {
+        out.needsExclusive = true;   // the file is to change: only under the exclusive lock
+        return true;
+    }
     if (action == Apply) {
         const QByteArray rest = j.old.mid(size_);
         if (!writeAll(fd_, rest.constData(), size_t(rest.size()), off_t(j.r - 1) * size_) ||
@@ -371,7 +524,18 @@ bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* 
     }
     // Left where it is when it is not to be moved or cannot be: never applied, and no delete can
     // run meanwhile.
-    if (setAsideAs) *setAsideAs = setAside(jp);
+    if (!moveStranger) return true;
+    out.setAsideAs = setAside(jp);
+    if (out.setAsideAs.isEmpty() && errno != ENOENT) {
+        out.keptInPlace = QFile::decodeName(jp);
+        struct stat now {};
+        const bool found = ::lstat(jp.constData(), &now) == 0;
+        // New to this program unless it is the one already found so (the file may have grown since).
+        out.keptNow = !(k.set && found && sameState(now, k.journal));
+        k.set = found;
+        k.journal = now;
+        k.file = fileSt;
+    }
     return true;
 }
 
@@ -423,18 +587,6 @@ bool RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
     step(4);
     if (!removeJournal(jp)) err_ = errno;
     return true;
-}
-
-std::int64_t appendRecord(const QString& storedPath, int recordSize, const char* buf) {
-    RecordFile f;
-    if (!f.open(storedPath, recordSize)) return 0;
-    if (!f.lockExclusive()) return 0;
-    // The place is taken only once the lock is held: no other appender can be between here and the
-    // write.
-    const std::int64_t n = f.count() + 1;
-    const bool ok = f.write(n, buf) && f.sync();
-    f.unlock();
-    return ok ? n : 0;
 }
 
 namespace {

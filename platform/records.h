@@ -1,6 +1,7 @@
 // Fixed-length record files: records numbered from 1, little-endian, count = length / size.
-// Every writer holds a whole-file lock, every reader honours it (POSIX fcntl, so other PCs sharing
-// the folder over a network file system that supports locks honour it too).
+// Every writer holds a whole-file lock, every reader honours it (fcntl record locks of the open file
+// description, so other PCs sharing the folder over a network file system that supports locks honour
+// it too).
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,9 @@ public:
 
     // Opens for reading and writing, creating an empty file when there is none. errno-style error
     // in lastError() when it fails (ENOENT for a missing folder).
-    // An existing file is opened as found (a link to one is followed); a missing one is created as a
-    // new regular file, never through a link. Anything but a regular file is refused (ENXIO).
+    // Only a regular file is opened, as itself: a link at the name is refused (ELOOP), and so are a
+    // folder (EISDIR) and a FIFO, device or socket (ENXIO), none of them opened. A missing file is
+    // created as a new regular file, never through a link.
     bool open(const QString& storedPath, int recordSize);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -32,8 +34,10 @@ public:
     bool write(std::int64_t n, const char* buf);
     bool sync();
 
-    // Whole-file locks. lockExclusive/lockShared wait for the other holder; the try forms return at
-    // once, false with lastError() EAGAIN while another program holds a lock that conflicts.
+    // Whole-file locks, held by this open alone: no other open or close of the same file in this
+    // program drops them, and they keep out every other open of it, this program's own too.
+    // lockExclusive/lockShared wait for the other holder; the try forms return at once, false with
+    // lastError() EAGAIN while another holds a lock that conflicts.
     bool lockExclusive();
     bool lockShared();
     bool tryLockExclusive();
@@ -48,12 +52,21 @@ public:
     bool deleteRecord(std::int64_t r, const QString& journalPath);
     // A glance: is there anything under the journal's name? Decide on it only under a lock.
     bool journalPresent(const QString& journalPath) const;
-    // What is found under the journal's name, decided under the exclusive lock: a journal of this file
-    // as it now stands finishes its delete (or is removed when the delete never began); a copy that
-    // holds nothing the file lacks is removed; anything else is left as it is, or, when `setAsideAs`
-    // is given, renamed "<journal>.<date and time>" (never over an existing name) and the new name
-    // put there. Nothing else is ever read in full, written or applied. False when the file could not
-    // be repaired.
+    // What is found under the journal's name, decided under the lock held: a journal of this file
+    // as it now stands finishes its delete (or is removed when the delete never began, even cut short
+    // inside its header); a copy that holds nothing the file lacks is removed; anything else (the
+    // file itself under that name among them) is left as it is, or, when `moveStranger` is set,
+    // renamed "<journal>.<date and time>" (never over an existing name). Nothing else is ever read in
+    // full, written or applied. A journal to apply found under the shared lock is left for the
+    // exclusive one (needsExclusive). False when the file could not be repaired.
+    struct JournalOutcome {
+        QString setAsideAs;           // the new name of what was moved
+        QString keptInPlace;          // what could not be moved, by its name
+        bool keptNow = false;         // ... and this open was the first to find it so
+        bool needsExclusive = false;
+    };
+    bool settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger);
+    // The same under the exclusive lock; setAsideAs given: strangers are moved, their new name put there.
     bool completeInterruptedDelete(const QString& journalPath, QString* setAsideAs = nullptr);
 
 private:
@@ -61,11 +74,6 @@ private:
     int size_ = 0;
     mutable int err_ = 0;
 };
-
-// Appends one record under the exclusive lock: the record number is taken once the lock is held, so
-// two appenders never write the same place; a partial record at the end is overwritten. Returns the
-// record number written, 0 on failure.
-std::int64_t appendRecord(const QString& storedPath, int recordSize, const char* buf);
 
 // Replaces a file whole: written to a temporary file "<name>.tmp<pid>" in the same folder, flushed,
 // then renamed over the original, so a failure never leaves it short. Temporary files that killed
@@ -75,5 +83,13 @@ bool rewriteFile(const QString& storedPath, const QByteArray& bytes);
 // Test seam: called at each step of deleteRecord (1 journal created, 2 journal written, 3 records
 // moved, 4 file cut), so a test can kill the process exactly there.
 extern void (*deleteStepHook)(int step);
+// Test seam: the calls that move a stranger aside, so that a test can make them fail as a share
+// without them does.
+struct MoveCalls {
+    int (*renameNoReplace)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
+    int (*rename)(const char* from, const char* to);
+};
+extern MoveCalls moveCalls;
 
 }  // namespace plat

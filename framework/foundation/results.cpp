@@ -45,7 +45,18 @@ bool isDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 }  // namespace
 
+bool IsNotARecordFile(int err) { return err == ELOOP || err == EISDIR || err == ENXIO; }
+
+QString NotARecordFileText(const QString& nativePath, int err) {
+    const QString kind = err == ELOOP    ? QStringLiteral("リンク")
+                         : err == EISDIR ? QStringLiteral("フォルダ")
+                                         : QStringLiteral("ファイルではないもの（FIFOや装置）");
+    return QStringLiteral("「%1」は%2なので、読みも書きもしません。\r\n%3")
+        .arg(QFileInfo(nativePath).fileName(), kind, nativePath);
+}
+
 void (*beforeResultsLockHook)() = nullptr;
+void (*resultsLockWaitHook)(LockWait) = nullptr;
 
 QString ResultsFile::deniedText() {
     const QString file = plat::resolve(ResultsFilePath());
@@ -62,6 +73,11 @@ namespace {
 // what is wrong and which file or folder it is.
 [[noreturn]] void endForDeniedFile() {
     plat::msgBox(ResultsFile::deniedText(), QStringLiteral("注意"));
+    plat::endProgram(1);
+}
+// Nor is a link, folder, FIFO or device under the file's name: it is named, and why.
+[[noreturn]] void endForNotAFile(int err) {
+    plat::msgBox(NotARecordFileText(plat::resolve(ResultsFilePath()), err), QStringLiteral("注意"));
     plat::endProgram(1);
 }
 
@@ -83,6 +99,7 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
         return;
     }
     if (isDenied(err)) endForDeniedFile();
+    if (IsNotARecordFile(err)) endForNotAFile(err);
     // A missing data folder, a file that cannot be opened for writing, a read error.
     const FileError e = fileErrorOf(err == ENOENT ? ENOTDIR : err);
     // The cache entry of index r, as the original showed it (nothing beyond the cache).
@@ -201,6 +218,7 @@ QString ResultsFile::journalPath() const {
 
 QString ResultsFile::failureText(int err) {
     if (isDenied(err)) return deniedText();
+    if (IsNotARecordFile(err)) return NotARecordFileText(plat::resolve(ResultsFilePath()), err);
     const FileError e = fileErrorOf(err);
     return QStringLiteral("成績のファイルを読めませんでした。（%1 %2）").arg(e.number).arg(e.description);
 }
@@ -215,25 +233,30 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
             const int e = f.lastError();
             f.close();
             if (e != EAGAIN) return err_ = e ? e : EIO;
+            if (resultsLockWaitHook) resultsLockWaitHook(LockWait::BackOff);
             plat::waitYielding(1000);
             continue;
         }
         // Whether a delete was killed half way is decided only now, under the lock this open works
         // under: a look taken before it may be out of date by the time the lock is held. Finishing
-        // it needs the exclusive lock; a reader that finds one takes that lock and looks again.
+        // it needs the exclusive lock; a reader that finds one to finish takes that lock and looks
+        // again. Anything else is settled under the shared lock, so that a stranger that cannot be
+        // moved costs the readers nothing.
         if (f.journalPresent(journalPath())) {
-            if (!holdExclusive) {
-                f.close();
-                holdExclusive = true;
-                continue;
-            }
-            QString aside;
-            if (!f.completeInterruptedDelete(journalPath(), setAside ? &aside : nullptr)) {
+            plat::RecordFile::JournalOutcome o;
+            if (!f.settleJournal(journalPath(), o, holdExclusive, setAside)) {
                 const int e = f.lastError();
                 f.close();
                 return err_ = e ? e : EIO;
             }
-            if (!aside.isEmpty()) setAside_ = aside;
+            if (o.needsExclusive) {
+                f.close();
+                holdExclusive = true;
+                if (resultsLockWaitHook) resultsLockWaitHook(LockWait::ExclusiveRetake);
+                continue;
+            }
+            if (!o.setAsideAs.isEmpty()) setAside_ = o.setAsideAs;
+            if (o.keptNow) keptInPlace_ = o.keptInPlace;
         }
         if (holdExclusive && !exclusive) f.lockShared();   // turns the lock into a shared one at once
         return err_ = 0;
@@ -243,12 +266,22 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
 template <typename T>
 T ResultsFile::finish(plat::RecordFile& f, T result) {
     f.close();
-    // Told once, by the program that moved it, and only with the lock given back.
+    // Told once, by the program that moved it or first found it could not, and only with the lock
+    // given back.
+    const QString journal = QFileInfo(journalPath()).fileName();
     if (!setAside_.isEmpty()) {
         const QString name = std::exchange(setAside_, QString());
         plat::msgBox(QStringLiteral("成績のファイルのそばにあった「%1」は、このファイルのものではないので使わず、"
                                     "名前を変えて残しました。\r\n")
-                             .arg(QFileInfo(journalPath()).fileName()) +
+                             .arg(journal) +
+                         name,
+                     QStringLiteral("注意"));
+    }
+    if (!keptInPlace_.isEmpty()) {
+        const QString name = std::exchange(keptInPlace_, QString());
+        plat::msgBox(QStringLiteral("成績のファイルのそばにある「%1」は、このファイルのものではないので使いませんが、"
+                                    "名前を変えられないので、そのままにしてあります。これがある間は記録を削除できません。\r\n")
+                             .arg(journal) +
                          name,
                      QStringLiteral("注意"));
     }
@@ -346,6 +379,7 @@ void AppendResultRecord() {
         const int err = ResultsFile().append(b);
         if (err == 0) return;
         if (isDenied(err)) endForDeniedFile();
+        if (IsNotARecordFile(err)) endForNotAFile(err);
         const bool noFolder = err == ENOENT && !plat::folderExists(st.folders.DataFolder);
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {

@@ -81,9 +81,14 @@ private:
     QString path_;
     int err_ = 0;
     QString setAside_;
+    QString keptInPlace_;
 };
 // Test seam: called by every open of the results file between opening it and asking for its lock.
 extern void (*beforeResultsLockHook)();
+// Test seam: called each time an open of the results file finds the lock busy and waits a second
+// (BackOff), and each time a reader gives its shared lock up to take the exclusive one.
+enum class LockWait { BackOff, ExclusiveRetake };
+extern void (*resultsLockWaitHook)(LockWait);
 void AppendResultRecord();           // one record from the run state, under the lock
 void LoadResultRecords();            // newest 20000 records into the cache; best-time tables
 
@@ -138,6 +143,11 @@ void LoadResultRecords(Count&& count) {
 // Sets BestTimes of a level (1..35) and pupil (1..5000); every writer but the loader goes through it,
 // so that the next load knows which entries to reset.
 void SetBestTime(int level, int pupil, std::int32_t seconds);
+
+// A record file (the results or a step file) that open() refused for what lies under its name (a
+// link, a folder, a FIFO or device), and the "注意" text that names it and says why.
+bool IsNotARecordFile(int err);
+QString NotARecordFileText(const QString& nativePath, int err);
 
 // The error number and description the loader's messages show for a failed file call (errno).
 struct FileError {

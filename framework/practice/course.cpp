@@ -1,7 +1,10 @@
 #include "framework/practice/course.h"
 
+#include "framework/foundation/results.h"
 #include "framework/foundation/state.h"
+#include "platform/paths.h"
 #include "platform/records.h"
+#include "platform/screens.h"
 
 #include <QtEndian>
 #include <array>
@@ -22,6 +25,16 @@ bool stepInRange(int i) { return i >= 0 && i <= fw::MaxCourseStep; }
 
 QString StepFilePath() { return fw::S().folders.DataFolder + QStringLiteral("ステップ.dat"); }
 
+namespace {
+// Opens the step file; a link, folder, FIFO or device under its name is not used, and said so.
+bool openStepFile(plat::RecordFile& f) {
+    if (f.open(StepFilePath(), StepRecordSize)) return true;
+    if (fw::IsNotARecordFile(f.lastError()))
+        plat::msgBox(fw::NotARecordFileText(plat::resolve(StepFilePath()), f.lastError()), QStringLiteral("注意"));
+    return false;
+}
+}  // namespace
+
 void ReadStepRecord() {
     auto& st = fw::S();
     auto& c = st.course;
@@ -29,7 +42,7 @@ void ReadStepRecord() {
     const int pupil = st.pupil.CurrentPupil;
     plat::RecordFile f;
     std::array<char, StepRecordSize> buf{};
-    if (pupilInRange(pupil) && f.open(StepFilePath(), StepRecordSize) && f.lockShared()) {
+    if (pupilInRange(pupil) && openStepFile(f) && f.lockShared()) {
         if (f.read(pupil, buf.data())) {
             rec.CurrentStep = qFromLittleEndian<qint16>(buf.data());
             rec.StepPasses = qFromLittleEndian<qint16>(buf.data() + 2);
@@ -68,7 +81,7 @@ void WriteStepRecord() {
     qToLittleEndian<qint16>(rec.StepTries, buf.data() + 4);
     qToLittleEndian<qint16>(rec.CourseLap, buf.data() + 6);
     plat::RecordFile f;
-    if (!f.open(StepFilePath(), StepRecordSize) || !f.lockExclusive()) return;
+    if (!openStepFile(f) || !f.lockExclusive()) return;
     // Records below this pupil's that the file does not reach yet are written as zeros.
     const std::array<char, StepRecordSize> zero{};
     for (std::int64_t n = f.count() + 1; n < pupil; ++n) f.write(n, zero.data());

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <fcntl.h>
 #include <limits>
 #include <linux/fs.h>
@@ -327,6 +330,62 @@ TEST_F(ResultsFile, AFileThisProgramMayNotOpenIsNamedWithTheReason) {
     EXPECT_EQ(bytes(), before);
 }
 
+// A link under the file's name (to the roster, to another program's results), a folder, a FIFO or
+// a device: the loader and the append each say what it is and name it, and end; the teacher's
+// delete and rewrite refuse with the same words. Nothing is read or written through it.
+TEST_F(ResultsFile, ALinkOrAnythingButAFileUnderItsNameIsNamedAndLeftAlone) {
+    const QString native = plat::resolve(file);
+    const QString roster = inst.common + QStringLiteral("新名簿.txt");
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"")});
+    const QString other = inst.common + QStringLiteral("FracSub1/成績累積データ.dat");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    tsupport::writeResults(other, {resultRecord(Today, 3, 1, 20), resultRecord(Today, 4, 1, 21)});
+    const QByteArray n = QFile::encodeName(native);
+    struct Case {
+        const char* name;
+        QString kind;
+        std::function<bool()> place;
+    };
+    const std::vector<Case> cases = {
+        {"a link to the roster", QStringLiteral("リンク"), [&] { return QFile::link(roster, native); }},
+        {"a link to another program's results", QStringLiteral("リンク"), [&] { return QFile::link(other, native); }},
+        {"a folder", QStringLiteral("フォルダ"), [&] { return QDir().mkpath(native + QStringLiteral("/inner")); }},
+        {"a FIFO", QStringLiteral("ファイルではないもの（FIFOや装置）"), [&] { return mkfifo(n.constData(), 0666) == 0; }},
+        {"a device", QStringLiteral("ファイルではないもの（FIFOや装置）"),
+         [&] { return mknod(n.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    const QString text = QStringLiteral("「成績累積データ.dat」は%1なので、読みも書きもしません。\r\n") + native;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(native);
+        QDir(native).removeRecursively();
+        env.boxes.shown.clear();
+        if (!c.place()) {
+            std::printf("%s: cannot be made here, left out\n", c.name);
+            continue;
+        }
+        const QByteArray rosterBefore = tsupport::Installation::readBytes(roster);
+        const QByteArray otherBefore = tsupport::Installation::readBytes(other);
+        struct stat before {};
+        ASSERT_EQ(::lstat(n.constData(), &before), 0);
+        loadAndAppendEndSaying(text.arg(c.kind));
+        fw::ResultsFile owner;
+        EXPECT_EQ(owner.remove(1, QByteArray(44, '\0')), fw::ResultsFile::Change::Failed);
+        EXPECT_EQ(fw::ResultsFile::failureText(owner.lastError()), text.arg(c.kind));
+        EXPECT_EQ(owner.rewrite(1, QByteArray(44, '\0'), 5, 5), fw::ResultsFile::Change::Failed);
+        EXPECT_EQ(fw::ResultsFile::failureText(owner.lastError()), text.arg(c.kind));
+        EXPECT_EQ(tsupport::Installation::readBytes(roster), rosterBefore);
+        EXPECT_EQ(tsupport::Installation::readBytes(other), otherBefore);
+        struct stat after {};
+        ASSERT_EQ(::lstat(n.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_FALSE(QFile::exists(owner.journalPath()));
+    }
+    QFile::remove(native);
+    QDir(native).removeRecursively();
+}
+
 // A results folder that may not be written (a read-only share): the loader and the append say so and
 // name the folder, a delete too; a file already there is read as it is, even beside the journal of a
 // finished delete that the folder keeps.
@@ -432,11 +491,9 @@ constexpr int AppendsEach = 100;
 
 // Run in a child process by the test below; does nothing on its own.
 TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
-    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
-    env.clock.autoStepMs = 1;   // the wait for another appender's lock ends
-    fw::S().folders.DataFolder = dir;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
     fw::S().settings.SiteCode = QStringLiteral("12345");
     fw::S().pupil.CurrentPupil = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
     fw::S().run.SelectedLevel = 1;
@@ -448,13 +505,9 @@ TEST(ResultsAppendChild, DISABLED_AppendsItsShare) {
 }
 
 TEST_F(ResultsFile, ConcurrentAppendsArriveWholeOnceEach) {
-    const auto kids = tsupport::startResultsChildren(inst.data, Appenders, QStringLiteral("ResultsAppendChild.DISABLED_AppendsItsShare"));
-    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
-    tsupport::letChildrenGo(inst.data);
-    for (auto& p : kids) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, Appenders, QStringLiteral("ResultsAppendChild.DISABLED_AppendsItsShare")))
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
 
     ASSERT_EQ(bytes().size(), Appenders * AppendsEach * 44);
     std::vector<int> last(Appenders + 1, 0);

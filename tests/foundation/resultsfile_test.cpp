@@ -31,6 +31,32 @@ namespace {
 const QDate kDay(2026, 6, 15);
 using Change = fw::ResultsFile::Change;
 
+QByteArray without(const QByteArray& file, int r);
+
+// Two pipes between this process and a forked child that pauses: the child says it is ready and
+// waits to be let go.
+struct Handshake {
+    int ready[2] = {-1, -1}, go[2] = {-1, -1};
+    bool open() { return pipe(ready) == 0 && pipe(go) == 0; }
+    void sayReady() const { (void)!write(ready[1], "x", 1); }
+    void waitToGo() const {
+        char c;
+        (void)!read(go[0], &c, 1);
+    }
+    bool waitReady() const {
+        char c;
+        return read(ready[0], &c, 1) == 1;
+    }
+    void letGo() const { (void)!write(go[1], "x", 1); }
+    // Waits for the child, closes the pipes; true when it ended with 0.
+    bool finish(pid_t child) const {
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
 class OwnedResults : public tsupport::InstalledTest {
 protected:
     QString path() const { return inst.resultsFile(); }
@@ -135,6 +161,55 @@ TEST_F(OwnedResults, DeleteWaitsForAnAppendUnderWay) {
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_EQ(pupils(), (QList<int>{1, 3, 9}));
+}
+
+int lockWaitGo = -1;
+int lockBackOffs = 0, exclusiveRetakes = 0;
+void countLockWaits(fw::LockWait w) {
+    if (w == fw::LockWait::BackOff) {
+        ++lockBackOffs;
+        if (lockWaitGo >= 0) (void)!write(lockWaitGo, "x", 1);
+    } else {
+        ++exclusiveRetakes;
+    }
+}
+
+// The results file under the journal's name as well (a hard link): the appender that finds it
+// there and looks at it keeps its lock, so the teacher's delete waits for the append under way and
+// both records are whole.
+TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
+    fill(100);
+    const QByteArray original = tsupport::Installation::readBytes(path());
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(journal()).constData()), 0);
+    const QByteArray rec = fw::encodeResultRecord(tsupport::resultRecord(kDay, 9, 2, 77));
+    Handshake h;
+    ASSERT_TRUE(h.open());
+    const pid_t appender = fork();
+    ASSERT_GE(appender, 0);
+    if (appender == 0) {
+        // As the owner's append: lock, settle what lies under the journal's name, count, write.
+        plat::RecordFile f;
+        QString aside;
+        if (!f.open(path(), 44) || !f.lockExclusive() || !f.completeInterruptedDelete(journal(), &aside)) _exit(3);
+        const std::int64_t n = f.count();
+        h.sayReady();
+        h.waitToGo();
+        _exit(f.write(n + 1, rec.constData()) && f.sync() ? 0 : 4);
+    }
+    ASSERT_TRUE(h.waitReady());   // counted, not yet written
+    lockWaitGo = h.go[1];
+    lockBackOffs = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    const Change done = fw::ResultsFile().remove(10, recordBytes(10));
+    fw::resultsLockWaitHook = nullptr;
+    lockWaitGo = -1;
+    h.letGo();
+    EXPECT_TRUE(h.finish(appender));
+    EXPECT_EQ(done, Change::Done);
+    EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the append";
+    EXPECT_EQ(QFileInfo(path()).size(), 100 * 44);
+    EXPECT_EQ(tsupport::Installation::readBytes(path()), without(original, 10) + rec);
+    EXPECT_FALSE(QFile::exists(journal()));
 }
 
 TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
@@ -336,13 +411,30 @@ protected:
 
 QByteArray without(const QByteArray& file, int r) { return file.left((r - 1) * 44) + file.mid(r * 44); }
 
+// While it lives, the calls that move a file aside fail as they do on a share that has neither a
+// rename that never replaces nor hard links (and, `noRename`, as where nothing may be renamed).
+class ShareWithoutNoReplace {
+public:
+    explicit ShareWithoutNoReplace(bool on = true, bool noRename = false) {
+        if (on) {
+            plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+            plat::moveCalls.link = [](const char*, const char*) { return errno = EPERM, -1; };
+        }
+        if (noRename) plat::moveCalls.rename = [](const char*, const char*) { return errno = EACCES, -1; };
+    }
+    ~ShareWithoutNoReplace() { plat::moveCalls = saved_; }
+
+private:
+    plat::MoveCalls saved_ = plat::moveCalls;
+};
+
 // Only a journal of this file as it now stands is applied; one that holds nothing the file lacks is
 // removed; anything else is moved aside unread beyond a glance, kept whole, and the teacher is told
 // once. Every file of the installation is checked afterwards, and a delete then works.
 TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside) {
     enum Outcome { Applied, Removed, SetAside };
     struct Case {
-        const char* name;
+        std::string name;
         Outcome outcome;
         // Puts the thing under the journal's name, and maybe changes the file; returns the file as
         // the open is to leave it.
@@ -389,45 +481,140 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
              ::close(fd);
              return f;
          }},
+        {"this file's, its records before the deleted one changed since", SetAside,
+         [&](const QByteArray& f) {
+             // Everything from the deleted record on matches: only the check of the records before
+             // it tells that this journal was made from another state of the file.
+             tsupport::Installation::writeBytes(j, journalOf(path(), 10));
+             QByteArray now = f;
+             now.replace(2 * 44, 44, run);
+             tsupport::Installation::writeBytes(path(), now);
+             return now;
+         }},
+        {"this file itself under that name (a hard link)", SetAside,
+         [&](const QByteArray& f) {
+             EXPECT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(j).constData()), 0);
+             return f;
+         }},
+        {"another program's, cut inside its header", SetAside,
+         [&](const QByteArray& f) { tsupport::Installation::writeBytes(j, journalOf(other(), 10).left(50)); return f; }},
+        {"this file's, cut inside its header for another state", SetAside,
+         [&](const QByteArray& f) {
+             const QByteArray b = journalOf(path(), 10);
+             tsupport::Installation::writeBytes(path(), f + run);
+             tsupport::Installation::writeBytes(j, b.left(50));
+             return f + run;
+         }},
     };
-    const QString aside = j + QStringLiteral(".20260615-100000");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray original = reset();
-        const QByteArray expected = c.place(original);
-        std::map<QString, QByteArray> want = tree(inst.root);
-        // The thing under the name goes (aside, or for good), its contents stay in the folder tree.
-        for (auto it = want.begin(); it != want.end();)
-            it = it->first.startsWith(rel(j)) ? want.erase(it) : std::next(it);
-        if (c.outcome == SetAside) {
-            for (const auto& [k, v] : tree(inst.root))
-                if (k.startsWith(rel(j))) want[rel(aside) + k.mid(rel(j).size())] = v;
-        }
-        want[rel(path())] = expected;
-        env.boxes.shown.clear();
-
-        fw::ResultsFile::Window w;
-        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-        EXPECT_EQ(w.bytes, expected);
-        EXPECT_EQ(tree(inst.root), want);
-        if (c.outcome == SetAside) {
-            ASSERT_EQ(env.boxes.shown.size(), 1);
-            EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-            EXPECT_TRUE(env.boxes.shown[0].text.contains(aside)) << env.boxes.shown[0].text.toStdString();
-            EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("成績累積データtemp.dat")));
-        } else {
-            EXPECT_TRUE(env.boxes.shown.isEmpty());
-        }
-        // Told once: the next open finds nothing there.
-        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
-        EXPECT_LE(env.boxes.shown.size(), 1);
-
-        // The name is free again: a delete works, and what was set aside stays as it was.
-        ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
-        want[rel(path())] = expected.mid(44);
-        EXPECT_EQ(tree(inst.root), want);
+    // Power lost while the delete wrote its journal: the file was not touched yet, and what the
+    // journal holds, cut anywhere inside its header, begins as that delete's own.
+    std::vector<Case> all = cases;
+    for (const int cut : {1, 4, 8, 12, 20, 30, 50, 99}) {
+        all.push_back({"this file's, cut inside its header at " + std::to_string(cut) + " bytes", Removed, [&, cut](const QByteArray& f) {
+                           tsupport::Installation::writeBytes(j, journalOf(path(), 10).left(cut));
+                           return f;
+                       }});
     }
-    QFile::remove(aside);
+    const QString aside = j + QStringLiteral(".20260615-100000");
+    for (const bool share : {false, true}) {
+        // A share (SMB) that can neither rename without replacing nor link sets aside all the same.
+        const ShareWithoutNoReplace onShare(share);
+        for (const Case& c : all) {
+            SCOPED_TRACE(testing::Message() << c.name << (share ? ", on a share without those calls" : ""));
+            const QByteArray original = reset();
+            const QByteArray expected = c.place(original);
+            std::map<QString, QByteArray> want = tree(inst.root);
+            // The thing under the name goes (aside, or for good), its contents stay in the folder tree.
+            for (auto it = want.begin(); it != want.end();)
+                it = it->first.startsWith(rel(j)) ? want.erase(it) : std::next(it);
+            if (c.outcome == SetAside) {
+                for (const auto& [k, v] : tree(inst.root))
+                    if (k.startsWith(rel(j))) want[rel(aside) + k.mid(rel(j).size())] = v;
+            }
+            want[rel(path())] = expected;
+            env.boxes.shown.clear();
+
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_EQ(w.bytes, expected);
+            EXPECT_EQ(tree(inst.root), want);
+            if (c.outcome == SetAside) {
+                ASSERT_EQ(env.boxes.shown.size(), 1);
+                EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+                EXPECT_TRUE(env.boxes.shown[0].text.contains(aside)) << env.boxes.shown[0].text.toStdString();
+                EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("成績累積データtemp.dat")));
+            } else {
+                EXPECT_TRUE(env.boxes.shown.isEmpty());
+            }
+            // Told once: the next open finds nothing there.
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_LE(env.boxes.shown.size(), 1);
+
+            // The name is free again: a delete works, and what was set aside stays as it was.
+            ASSERT_EQ(fw::ResultsFile().remove(1, expected.left(44)), Change::Done);
+            want[rel(path())] = expected.mid(44);
+            // A second name of the file itself shows the file as it now is.
+            if (c.name.find("hard link") != std::string::npos) want[rel(aside)] = expected.mid(44);
+            EXPECT_EQ(tree(inst.root), want);
+            QDir(aside).removeRecursively();
+            QFile::remove(aside);
+        }
+    }
+}
+
+// On a share without a rename that never replaces and without links, the name a stranger is moved
+// to is never one that is taken: a file already there stays whole, the stranger takes the next name.
+// Where nothing can be renamed at all, the teacher is told once what stays and where; every open
+// reads under its shared lock as it would without it, and a delete is refused.
+TEST_F(JournalCases, AStrangerOnAShareIsMovedWithoutReplacingAnythingOrToldOnceWhereItCannotBe) {
+    const QString j = journal();
+    const QString first = j + QStringLiteral(".20260615-100000");
+    const QString second = first + QStringLiteral("-2");
+    for (const bool noRename : {false, true}) {
+        SCOPED_TRACE(noRename ? "nothing can be renamed" : "no rename without replacing, no links");
+        const QByteArray original = reset();
+        const QByteArray stranger = journalOf(other(), 10);
+        tsupport::Installation::writeBytes(j, stranger);
+        tsupport::Installation::writeBytes(first, "the teacher's own notes");
+        const ShareWithoutNoReplace share(true, noRename);
+        lockBackOffs = exclusiveRetakes = 0;
+        fw::resultsLockWaitHook = countLockWaits;
+        for (int open = 0; open < 10; ++open) {
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            EXPECT_EQ(w.bytes, original);
+        }
+        fw::resultsLockWaitHook = nullptr;
+        EXPECT_EQ(exclusiveRetakes, 0);
+        EXPECT_EQ(lockBackOffs, 0);
+        EXPECT_EQ(tsupport::Installation::readBytes(first), QByteArray("the teacher's own notes"));
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        if (!noRename) {
+            EXPECT_EQ(tsupport::Installation::readBytes(second), stranger);
+            EXPECT_FALSE(QFileInfo::exists(j));
+            EXPECT_TRUE(env.boxes.shown[0].text.endsWith(second)) << env.boxes.shown[0].text.toStdString();
+            EXPECT_EQ(fw::ResultsFile().remove(1, original.left(44)), Change::Done);
+        } else {
+            EXPECT_EQ(tsupport::Installation::readBytes(j), stranger);
+            EXPECT_FALSE(QFileInfo::exists(second));
+            EXPECT_EQ(env.boxes.shown[0].text,
+                      QStringLiteral("成績のファイルのそばにある「成績累積データtemp.dat」は、このファイルのものではないので"
+                                     "使いませんが、名前を変えられないので、そのままにしてあります。これがある間は記録を"
+                                     "削除できません。\r\n") + j);
+            fw::ResultsFile owner;
+            EXPECT_EQ(owner.remove(1, original.left(44)), Change::Failed);
+            EXPECT_EQ(owner.lastError(), EEXIST);
+            EXPECT_EQ(tsupport::Installation::readBytes(path()), original);
+        }
+        // Appends and reads after them are not held up either, and tell nothing again.
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(fw::ResultsFile().append(tsupport::resultRecord(kDay, 9, 2, 77)), 0);
+            fw::ResultsFile::Window w;
+            ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        }
+        EXPECT_EQ(env.boxes.shown.size(), 1);
+    }
 }
 
 // A name taken by a link, a FIFO or a folder is never opened for writing: the delete refuses and
@@ -473,25 +660,20 @@ TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKille
     for (int step = 1; step <= 4; ++step) {
         tsupport::Installation::writeBytes(path(), original);
         const int r = 10 + step;
-        int ready[2], go[2];
-        ASSERT_EQ(pipe(ready), 0);
-        ASSERT_EQ(pipe(go), 0);
+        Handshake h;
+        ASSERT_TRUE(h.open());
         const pid_t appender = fork();
         ASSERT_GE(appender, 0);
         if (appender == 0) {
-            pauseReady = ready[1];
-            pauseGo = go[0];
+            pauseReady = h.ready[1];
+            pauseGo = h.go[0];
             fw::beforeResultsLockHook = pauseBeforeTheLock;
             _exit(fw::ResultsFile(path()).append(run) == 0 ? 0 : 3);
         }
-        char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);   // opened, not yet locked
+        ASSERT_TRUE(h.waitReady());   // opened, not yet locked
         EXPECT_TRUE(killedDelete(path(), r, original.mid((r - 1) * 44, 44), step, 0));
-        (void)!write(go[1], "x", 1);
-        int status = 0;
-        waitpid(appender, &status, 0);
-        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+        h.letGo();
+        EXPECT_TRUE(h.finish(appender)) << "step " << step;
 
         fw::ResultsFile::Window w;
         ASSERT_EQ(fw::ResultsFile(path()).readNewest(0, w), 0);
@@ -501,6 +683,40 @@ TEST_F(OwnedResults, AnAppendWaitingForTheLockLandsOnceWhereverTheDeleteWasKille
     }
 }
 
+// ---- ten programs opening beside a stranger that cannot be moved ---------------------------------
+
+// Run in a child process by the test below; does nothing on its own. Opens the file ten times on a
+// share where nothing can be renamed, as a program starting up does, and says what it cost.
+TEST(ResultsReadChild, DISABLED_ReadsBesideAStranger) {
+    tsupport::TestEnv env;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
+    const ShareWithoutNoReplace share(true, true);
+    lockBackOffs = exclusiveRetakes = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    tsupport::waitForGo(dir);
+    for (int open = 0; open < 10; ++open) {
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        ASSERT_EQ(w.size(), 50);
+    }
+    std::printf("cost: %d back-offs, %d exclusive retakes, %d messages\n", lockBackOffs, exclusiveRetakes,
+                int(env.boxes.shown.size()));
+}
+
+TEST_F(JournalCases, TenProgramsOpeningBesideAStrangerThatStaysWaitForNothing) {
+    reset();
+    const QByteArray stranger = journalOf(other(), 10);
+    tsupport::Installation::writeBytes(journal(), stranger);
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, 10, QStringLiteral("ResultsReadChild.DISABLED_ReadsBesideAStranger"))) {
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
+        // Each program tells the teacher once; none gives its shared lock up or waits for a lock.
+        EXPECT_TRUE(run.out.contains("cost: 0 back-offs, 0 exclusive retakes, 1 messages")) << run.out.toStdString();
+    }
+    EXPECT_EQ(tsupport::Installation::readBytes(journal()), stranger);
+}
+
 // ---- two programs deleting in one file ----------------------------------------------------------
 
 constexpr int DeletesEach = 150;
@@ -508,11 +724,9 @@ constexpr int DeletesEach = 150;
 // Run in a child process by the test below; does nothing on its own. Deletes as the teacher does:
 // opens a record (its bytes as read), and a moment later deletes it; every record deleted is logged.
 TEST(ResultsDeleteChild, DISABLED_DeletesItsShare) {
-    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
     tsupport::TestEnv env;
-    env.clock.autoStepMs = 1;
-    fw::S().folders.DataFolder = dir;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
     const int id = qEnvironmentVariableIntValue("RESULTS_CHILD_ID");
     std::mt19937 rng{unsigned(id)};
     QFile log(dir + QStringLiteral("deleted%1").arg(id));
@@ -543,15 +757,11 @@ TEST_F(OwnedResults, TwoProgramsDeletingDeleteOnlyTheRecordsTheyOpened) {
     constexpr int Records = 2 * DeletesEach + 100;
     fill(Records);
     const QByteArray original = tsupport::Installation::readBytes(path());
-    const auto kids = tsupport::startResultsChildren(inst.data, 2, QStringLiteral("ResultsDeleteChild.DISABLED_DeletesItsShare"));
-    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
-    tsupport::letChildrenGo(inst.data);
-    for (auto& p : kids) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        const QByteArray out = p->readAllStandardOutput();
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        const int at = out.indexOf("refused");
-        if (at >= 0) std::printf("%s\n", out.mid(at, out.indexOf('\n', at) - at).constData());
+    for (const auto& run :
+         tsupport::runResultsChildren(inst.data, 2, QStringLiteral("ResultsDeleteChild.DISABLED_DeletesItsShare"))) {
+        EXPECT_TRUE(run.ok) << run.out.toStdString();
+        const int at = run.out.indexOf("refused");
+        if (at >= 0) std::printf("%s\n", run.out.mid(at, run.out.indexOf('\n', at) - at).constData());
     }
     // What is left is the file without exactly the records the two deleted, in the order it had.
     std::set<QByteArray> deleted;

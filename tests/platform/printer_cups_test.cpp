@@ -7,6 +7,7 @@
 #include "tests/support/private_cups.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -130,6 +131,38 @@ TEST_F(CupsPrinter, AJobThePrintSystemFailsIsReportedAndNothingIsLeftWaiting) {
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("注意"));
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("印刷できませんでした。プリンターを確かめてください。"));
     EXPECT_EQ(cups->activeJobs(QStringLiteral("broken")), 0);
+}
+
+// A temporary folder of the user's own (mode 700, as `mktemp -d` makes it) lets no other user pass:
+// the print server's filters, which run as lp, must still reach the job.
+class CupsPrinterInAPrivateTemp : public CupsPrinter {
+protected:
+    QTemporaryDir closed;
+    QByteArray oldTmp = qgetenv("TMPDIR");
+    bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    void SetUp() override {
+        ASSERT_TRUE(closed.isValid());
+        ASSERT_TRUE(QFile::setPermissions(closed.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner));
+        qputenv("TMPDIR", QFile::encodeName(closed.path()));
+        CupsPrinter::SetUp();
+    }
+    void TearDown() override {
+        CupsPrinter::TearDown();
+        if (hadTmp) qputenv("TMPDIR", oldTmp);
+        else qunsetenv("TMPDIR");
+    }
+};
+
+TEST_F(CupsPrinterInAPrivateTemp, AJobIsPrinted) {
+    ASSERT_TRUE(cups->addQueue(QStringLiteral("sheet")));
+    ASSERT_TRUE(cups->setDefault(QStringLiteral("sheet")));
+    ASSERT_TRUE(printSquare(QStringLiteral("山田　太郎 約分"))) << cups->log().toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    ASSERT_TRUE(cups->waitUntilDone(QStringLiteral("sheet")));
+    const QImage page = tsupport::pdfPageImage(cups->outputOf(QStringLiteral("sheet")));
+    ASSERT_EQ(page.size(), QSize(595, 842)) << cups->log().toStdString();
+    EXPECT_EQ(page.pixelColor(2, 2), QColor(Qt::black));
 }
 
 }  // namespace

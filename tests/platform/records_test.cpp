@@ -38,6 +38,17 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// An append as the results file's owner makes it: the place taken once the exclusive lock is held.
+// The record number written, 0 on failure.
+std::int64_t appendLocked(const QString& path, const char* buf) {
+    plat::RecordFile f;
+    if (!f.open(path, Size) || !f.lockExclusive()) return 0;
+    const std::int64_t n = f.count() + 1;
+    const bool ok = f.write(n, buf) && f.sync();
+    f.unlock();
+    return ok ? n : 0;
+}
+
 TEST(RecordFile, NumbersRecordsFromOneAndCountsWholeRecordsOnly) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/r.dat");
@@ -69,18 +80,18 @@ TEST(RecordFile, OpenInAMissingFolderFailsWithItsError) {
     plat::RecordFile f;
     EXPECT_FALSE(f.open(dir.path() + QStringLiteral("/none/r.dat"), Size));
     EXPECT_EQ(f.lastError(), ENOENT);
-    EXPECT_EQ(plat::appendRecord(dir.path() + QStringLiteral("/none/r.dat"), Size, rec("a").constData()), 0);
+    EXPECT_EQ(appendLocked(dir.path() + QStringLiteral("/none/r.dat"), rec("a").constData()), 0);
 }
 
 TEST(AppendRecord, AppendsAfterTheLastWholeRecordOverATornOne) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/r.dat");
-    EXPECT_EQ(plat::appendRecord(path, Size, rec("a").constData()), 1);
+    EXPECT_EQ(appendLocked(path, rec("a").constData()), 1);
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::Append));
     raw.write("torn");
     raw.close();
-    EXPECT_EQ(plat::appendRecord(path, Size, rec("b").constData()), 2);
+    EXPECT_EQ(appendLocked(path, rec("b").constData()), 2);
     EXPECT_EQ(fileBytes(path), rec("a") + rec("b"));
 }
 
@@ -92,7 +103,7 @@ TEST(AppendRecordHelper, AppendMany) {
     const QByteArray who = qgetenv("RECORDS_TEST_WRITER");
     for (int i = 0; i < 300; ++i) {
         const QByteArray r = rec(QByteArray(who + "-" + QByteArray::number(i)).constData());
-        ASSERT_GT(plat::appendRecord(QString::fromLocal8Bit(path), Size, r.constData()), 0);
+        ASSERT_GT(appendLocked(QString::fromLocal8Bit(path), r.constData()), 0);
     }
 }
 
@@ -216,6 +227,54 @@ TEST(RecordFile, IsCreatedOnlyAsANewFileAndOnlyAFileIsOpened) {
     EXPECT_FALSE(f.open(fifo, Size));
     EXPECT_EQ(f.lastError(), ENXIO);
     EXPECT_FALSE(f.open(dir.path(), Size));
+}
+
+// Whether another process could take a write lock on the file right now (it does not wait).
+bool anotherProcessCanLock(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(native.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        _exit(fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock belongs to the open that took it: the same program opening and closing the file again,
+// by its name or by another (a hard link), leaves it held against every other open.
+TEST(RecordFile, ALockStaysWhateverElseTheProgramOpensAndCloses) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString other = dir.path() + QStringLiteral("/rtemp.dat");
+    for (const bool exclusive : {true, false}) {
+        for (const bool byLink : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "exclusive " << exclusive << " by link " << byLink);
+            QFile::remove(other);
+            plat::RecordFile f;
+            ASSERT_TRUE(f.open(path, Size));
+            if (byLink) {
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            }
+            ASSERT_TRUE(exclusive ? f.lockExclusive() : f.lockShared());
+            {
+                QFile again(byLink ? other : path);
+                ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+                again.close();
+                plat::RecordFile second;
+                ASSERT_TRUE(second.open(path, Size));
+                EXPECT_FALSE(second.tryLockExclusive());
+                EXPECT_EQ(second.lastError(), EAGAIN);
+            }
+            EXPECT_FALSE(anotherProcessCanLock(path));
+            f.unlock();
+            EXPECT_TRUE(anotherProcessCanLock(path));
+        }
+    }
 }
 
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
@@ -351,6 +410,77 @@ TEST(Journal, AnyHeaderIsCheckedBeforeItIsUsed) {
     }
     for (const auto& [k, n] : seen) std::printf("  %4d  %s\n", n, qPrintable(k));
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// Journals forged from a real one, each passing every check but one: each is set aside unapplied,
+// and the file keeps every record. The file's last records are alike, so that a journal whose moved
+// records were changed would still fit the file as it stands and invent a record if applied.
+TEST(Journal, EachCheckOfTheHeaderAndTheSumsTurnsAForgedJournalAway) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString journal = dir.path() + QStringLiteral("/rtemp.dat");
+    constexpr int N = 12, R = 9;   // records 10..12 alike
+    QByteArray original;
+    for (int i = 1; i <= N; ++i) original += rec(i <= R ? QByteArray::number(i).constData() : "same");
+    auto put = [](const QString& p, const QByteArray& b) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+    };
+    ASSERT_TRUE(put(path, original));
+    const QByteArray real = realJournal(path, journal, R);
+    constexpr int Header = 56 + Size, Check = 48 + Size;
+    ASSERT_EQ(real.size(), Header + (N - R) * Size);
+    auto remadeCheck = [](QByteArray j) { return j.replace(Check, 8, le64(qint64(fnv(j.left(Check))))); };
+    auto field32 = [](QByteArray j, int at, qint32 v) {
+        qToLittleEndian<qint32>(v, j.data() + at);
+        return j;
+    };
+    // The first moved record changed: the file as it stands fits it all the same.
+    QByteArray changedTail = real;
+    changedTail[Header] = 'X';
+    QByteArray changedTailAndSum = changedTail;
+    changedTailAndSum.replace(40, 8, le64(qint64(fnv(changedTail.mid(Header)))));
+    // The previous build's journal: magic, size, 0, r, count before, sum of the header's first 32
+    // bytes and of the tail (the deleted record and those after it).
+    auto older = [](qint64 r, qint64 before, const QByteArray& tail) {
+        QByteArray b = QByteArray("RECDEL01", 8) + QByteArray(8, '\0') + le64(r) + le64(before);
+        qToLittleEndian<qint32>(Size, b.data() + 8);
+        return b + le64(qint64(fnv(tail, fnv(b)))) + tail;
+    };
+    QByteArray olderChanged = older(R, N, original.mid((R - 1) * Size));
+    olderChanged[40 + Size] = 'X';
+    struct Case { const char* stoppedBy; QByteArray journal; };
+    const Case cases[] = {
+        {"the record size", remadeCheck(field32(real, 8, 2 * Size))},
+        {"the zero field", remadeCheck(field32(real, 12, 1))},
+        {"the header check", changedTailAndSum},
+        {"the check of the moved records", changedTail},
+        {"the count before not below the record", older(N + 1, N, QByteArray())},
+        {"the previous build's sum", olderChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stoppedBy);
+        ASSERT_FALSE(c.journal.isEmpty());
+        ASSERT_TRUE(put(path, original));
+        ASSERT_TRUE(put(journal, c.journal));
+        plat::RecordFile f;
+        ASSERT_TRUE(f.open(path, Size));
+        ASSERT_TRUE(f.lockExclusive());
+        QString aside;
+        EXPECT_TRUE(f.completeInterruptedDelete(journal, &aside));
+        f.close();
+        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_FALSE(aside.isEmpty());
+        EXPECT_EQ(fileBytes(aside), c.journal);
+        QFile::remove(aside);
+    }
+    // The real one, as a check of the fixture: applied.
+    ASSERT_TRUE(put(journal, real));
+    plat::RecordFile f;
+    ASSERT_TRUE(f.open(path, Size));
+    ASSERT_TRUE(f.lockExclusive());
+    EXPECT_TRUE(f.completeInterruptedDelete(journal));
+    EXPECT_EQ(fileBytes(path), original.left((R - 1) * Size) + original.mid(R * Size));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The result screen after a recorded run.
 #include "framework/practice/course.h"
+#include "platform/paths.h"
 #include "tests/practice/vu_helpers.h"
+
+#include <sys/stat.h>
 
 namespace vutest {
 namespace {
@@ -298,6 +301,42 @@ TEST_F(Course, ReadingAPupilBeyondTheFileStartsAtStepOne) {
     EXPECT_EQ(fw::S().course.CourseLap, 0);
     position(2, 1, 0, 0);
     EXPECT_EQ(tsupport::Installation::readBytes(practice::StepFilePath()).size(), 7 * 8);
+}
+
+// A link at the step file's name (to the roster here) or a FIFO: the pupil's run is counted on
+// screen, the teacher is told what lies there, and nothing is read or written through it.
+TEST_F(Course, ALinkOrFifoAtTheStepFilesNameIsNamedAndNeverWrittenThrough) {
+    const QString step = plat::resolve(practice::StepFilePath());
+    const QString roster = inst.common + QStringLiteral("新名簿.txt");
+    struct Case { const char* name; QString kind; bool (*place)(const QString& at, const QString& to); };
+    const Case cases[] = {
+        {"a link", QStringLiteral("リンク"), [](const QString& at, const QString& to) { return QFile::link(to, at); }},
+        {"a FIFO", QStringLiteral("ファイルではないもの（FIFOや装置）"),
+         [](const QString& at, const QString&) { return mkfifo(QFile::encodeName(at).constData(), 0666) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(step);
+        ASSERT_TRUE(c.place(step, roster));
+        const QByteArray before = tsupport::Installation::readBytes(roster);
+        env.boxes.shown.clear();
+        fw::S().course.CurrentStep = 2;
+        fw::S().course.StepPasses = 2;
+        practice::FrmSyuuryou* r = show({2, 30});
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Label6->text(), QStringLiteral("ステップ2合格"));
+        ASSERT_FALSE(env.boxes.shown.isEmpty());
+        for (const auto& box : env.boxes.shown) {
+            EXPECT_EQ(box.title, QStringLiteral("注意"));
+            EXPECT_EQ(box.text, QStringLiteral("「ステップ.dat」は%1なので、読みも書きもしません。\r\n%2").arg(c.kind, step));
+        }
+        EXPECT_EQ(tsupport::Installation::readBytes(roster), before);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(step).constData(), &st), 0);
+        EXPECT_TRUE(c.kind == QStringLiteral("リンク") ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
+        plat::unloadAllForms();
+    }
+    QFile::remove(step);
 }
 
 }  // namespace

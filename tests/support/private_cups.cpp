@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <cups/cups.h>
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +37,34 @@ http_t* connectTo(const QString& socket) {
                         1000, nullptr);
 }
 
+// The print server's filters run as its own user (lp), who must reach the spool: every folder on the
+// way there has to let others pass. A private temporary folder (mode 700) does not, so the server's
+// folder goes to the first temporary folder that does; empty when none does.
+QString reachableTempBase() {
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        bool passable = true;
+        for (QString d = QDir(base).canonicalPath(); passable && !d.isEmpty(); d = d == u'/' ? QString() : QFileInfo(d).path()) {
+            struct stat st {};
+            passable = ::stat(QFile::encodeName(d).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IXOTH);
+        }
+        if (passable && QFileInfo(base).isWritable()) return base;
+    }
+    return {};
+}
+
+QString serverFolderTemplate() {
+    const QString base = reachableTempBase();
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/cups-test-XXXXXX");
+}
+
 }  // namespace
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups() : dir_(serverFolderTemplate()) {
+    if (reachableTempBase().isEmpty()) {
+        skip_ = QStringLiteral("no temporary folder the print server's user (lp) may pass through: TMPDIR, /tmp "
+                               "and /var/tmp are all closed to others");
+        return;
+    }
     if (geteuid() != 0) {
         skip_ = QStringLiteral("a private cupsd needs root here (its queues write through the file device)");
         return;

@@ -64,6 +64,28 @@ std::vector<std::unique_ptr<QProcess>> startResultsChildren(const QString& dataD
     return kids;
 }
 
+std::vector<ChildRun> runResultsChildren(const QString& dataDir, int count, const QString& childTest) {
+    const auto kids = startResultsChildren(dataDir, count, childTest);
+    bool started = true;
+    for (const auto& p : kids) started = p->waitForStarted() && started;
+    letChildrenGo(dataDir);
+    std::vector<ChildRun> runs;
+    for (const auto& p : kids) {
+        const bool finished = p->waitForFinished(120000);
+        runs.push_back({started && finished && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                        p->readAllStandardOutput()});
+    }
+    return runs;
+}
+
+QString enterResultsChild(TestEnv& env) {
+    const QString dir = qEnvironmentVariable("RESULTS_CHILD_DIR");
+    if (dir.isEmpty()) return dir;
+    env.clock.autoStepMs = 1;   // the wait for another program's lock ends
+    fw::S().folders.DataFolder = dir;
+    return dir;
+}
+
 void letChildrenGo(const QString& dataDir) { Installation::writeBytes(dataDir + QStringLiteral("go"), "go"); }
 
 void waitForGo(const QString& dataDir) {

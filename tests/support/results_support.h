@@ -26,6 +26,17 @@ QList<fw::ResultRecord> readResults(const QString& nativePath);
 std::vector<std::unique_ptr<QProcess>> startResultsChildren(const QString& dataDir, int count,
                                                             const QString& childTest);
 void letChildrenGo(const QString& dataDir);
+// Starts them, lets them go together and waits for every one: what each wrote, and whether it ran
+// to its end with 0.
+struct ChildRun {
+    bool ok = false;
+    QByteArray out;
+};
+std::vector<ChildRun> runResultsChildren(const QString& dataDir, int count, const QString& childTest);
+class TestEnv;
+// In such a child: its data folder, made the program's, with waits on the clock coming to an end;
+// empty when the test was not started as a child.
+QString enterResultsChild(TestEnv& env);
 void waitForGo(const QString& dataDir);
 
 }  // namespace tsupport
