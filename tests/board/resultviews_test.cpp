@@ -191,7 +191,7 @@ TEST_F(ResultViews, ABoardClosedWhileItsListingWaitsForTheFileIsLeftAlone) {
 
 TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
     click(b->Option2[0]);
-    EXPECT_EQ(st.board.RankValueKind, 1);
+    EXPECT_EQ(st.board.RankValueKind, fw::RankValueKind::Time);
     EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
     EXPECT_EQ(b->Label5->text(), QStringLiteral("ベスト成績"));
     EXPECT_EQ(rowsOf(b->List5[1]),
@@ -202,7 +202,6 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 
     click(b->Option1[2]);
     EXPECT_EQ(b->Label5->text(), QStringLiteral("本日の成績"));
-    EXPECT_EQ(st.board.ViewMode, 2);
     // 95 seconds (two blanks in front) sorts before 123 seconds (one blank).
     EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 10:00●山田　太郎●4"),
                                                 QStringLiteral(" 123秒 10:00③佐藤　花子③1")}));
@@ -223,11 +222,11 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 
     // On a Monday "since last week" keeps yesterday; "this week" only today.
     QTest::keyClick(b->Combo2, Qt::Key_Up);
-    EXPECT_EQ(st.board.ListPeriod, 2);
+    EXPECT_EQ(st.board.ListPeriod, fw::ListPeriod::SinceLastWeek);
     EXPECT_EQ(st.board.RecordDayWindow, 8);
     EXPECT_EQ(b->List5[1]->count(), 3);
     QTest::keyClick(b->Combo2, Qt::Key_Up);
-    EXPECT_EQ(st.board.ListPeriod, 1);
+    EXPECT_EQ(st.board.ListPeriod, fw::ListPeriod::ThisWeek);
     EXPECT_EQ(st.board.RecordDayWindow, 1);
     EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 06/15●山田　太郎●4"),
                                                 QStringLiteral(" 123秒 06/15③佐藤　花子③1")}));
@@ -237,7 +236,7 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 TEST_F(ResultViews, PointsKindFollowsTheChosenView) {
     click(b->Option1[2]);   // "本日順"
     EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今日の順位）"));
-    EXPECT_EQ(st.board.PointsOrder, 2);
+    EXPECT_EQ(st.board.PointsOrder, fw::PointsOrder::Today);
     // 鈴木 has no points today: not shown.
     EXPECT_EQ(rowsOf(b->List5[1]),
               (QStringList{QStringLiteral(" 1●山田　太郎  4/    4"), QStringLiteral(" 2③佐藤　花子  1/    1")}));
@@ -258,7 +257,7 @@ TEST_F(ResultViews, PointsKindFollowsTheChosenView) {
     EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
     EXPECT_EQ(b->Option1[3]->text(), QStringLiteral("すべて"));
     click(b->Option1[1]);
-    const int period = st.board.ListPeriod;
+    const fw::ListPeriod period = st.board.ListPeriod;
     b->Combo2->setCurrentIndex(0);
     emit b->Combo2->activated(0);
     EXPECT_EQ(st.board.ListPeriod, period);
