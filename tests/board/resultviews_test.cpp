@@ -519,4 +519,54 @@ TEST_F(DatesAndTimes, PeriodRowsOfOneFigureStandInDateOrder) {
     expectFinished();
 }
 
+// Each item of the period box, at both ends of a week: the run on the first day the item keeps is
+// shown, the run one day before it is not. 山田 ran 40 seconds on the day kept and 41 on the day before;
+// 佐藤 95 seconds today. The board shows the time kind's period listing, faster runs first.
+TEST_F(ResultViews, EachPeriodItemKeepsItsDaysAndNoMore) {
+    const QDateTime sundayLast(QDate(2026, 6, 21), QTime(23, 59, 59)), mondayFirst(QDate(2026, 6, 22), QTime(0, 0, 0));
+    struct Case {
+        QDateTime now;
+        int item;
+        QDate kept, dropped;
+    };
+    click(b->Option2[0]);   // "ﾀｲﾑ表示"
+    click(b->Option1[3]);   // the period listing
+    // A pupil picks an item with the arrow keys; a box already on it is moved off and back.
+    const auto pick = [this](int item) {
+        if (b->Combo2->currentIndex() == item) QTest::keyClick(b->Combo2, item > 0 ? Qt::Key_Up : Qt::Key_Down);
+        while (b->Combo2->currentIndex() > item) QTest::keyClick(b->Combo2, Qt::Key_Up);
+        while (b->Combo2->currentIndex() < item) QTest::keyClick(b->Combo2, Qt::Key_Down);
+    };
+    for (const Case& c : {
+             // The last second of a Sunday: this week is Monday to today.
+             Case{sundayLast, 0, QDate(2026, 6, 15), QDate(2026, 6, 14)},
+             Case{sundayLast, 1, QDate(2026, 6, 8), QDate(2026, 6, 7)},
+             Case{sundayLast, 2, QDate(2026, 5, 23), QDate(2026, 5, 22)},
+             Case{sundayLast, 3, QDate(2025, 6, 22), QDate(2025, 6, 21)},
+             Case{sundayLast, 4, QDate(2016, 6, 24), QDate(2016, 6, 23)},
+             // The first second of the Monday after: this week is today alone.
+             Case{mondayFirst, 0, QDate(2026, 6, 22), QDate(2026, 6, 21)},
+             Case{mondayFirst, 1, QDate(2026, 6, 15), QDate(2026, 6, 14)},
+             Case{mondayFirst, 2, QDate(2026, 5, 24), QDate(2026, 5, 23)},
+             Case{mondayFirst, 3, QDate(2025, 6, 23), QDate(2025, 6, 22)},
+             Case{mondayFirst, 4, QDate(2016, 6, 25), QDate(2016, 6, 24)},
+         }) {
+        env.clock.t = c.now;
+        const QDate today = c.now.date();
+        const auto monthDay = [](const QDate& d) { return d.toString(QStringLiteral("MM/dd")); };
+        tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(c.dropped, 1, 1, 41, 0),
+                                                    tsupport::resultRecord(c.kept, 1, 1, 40, 0),
+                                                    tsupport::resultRecord(today, 2, 1, 95, 0)});
+        pick(c.item);
+        const std::string what = b->Combo2->currentText().trimmed().toStdString() + " at " +
+                                 c.now.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(shownRows(b->List5[1]),
+                  (QStringList{QStringLiteral("  40秒 ") + monthDay(c.kept) + QStringLiteral("●山田　太郎●6"),
+                               QStringLiteral("  95秒 ") + monthDay(today) + QStringLiteral("③佐藤　花子③4")}))
+            << what;
+        EXPECT_TRUE(b->List5[2]->count() == 0) << what;
+        expectFinished();
+    }
+}
+
 }  // namespace
