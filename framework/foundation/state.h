@@ -292,7 +292,7 @@ struct ProgramSwitches {
 
 // The program running: its name, version, identity routines and switches, set by programs/.
 struct ProgramVariant : ProgramSwitches {
-    QString name;                           // executable name, e.g. "vu"
+    QString name;                           // executable name, as programs/ gives it
     QString version;                        // e.g. "1.0.14"
     void (*SetProgramIdentity)() = nullptr;
     void (*SetupLevelsAndShowBoard)() = nullptr;
