@@ -57,6 +57,58 @@ int rowOf(const QStringList& rows, const QString& name) {
     return -1;
 }
 
+// Labels are drawn half as large again as the graphs' base font: at the base size they stood some 6
+// pixels high on the screen.
+constexpr double GraphLabelSize = 1.5;
+
+// Where the labels of one graph go (twips): each keeps clear of those placed before it.
+class GraphLabels {
+public:
+    GraphLabels(double top, double bottom, double right, double fontSize)
+        : top_(top), bottom_(bottom), right_(right), size_(fontSize) {}
+    double fontSize() const { return size_; }
+    double em() const { return 20 * size_; }
+    double lineHeight() const { return 1.2 * em(); }   // the gothic face's line and a little room
+    // The gothic face gives half-width characters half an em, the others a whole one.
+    double width(const QString& t) const {
+        double ems = 0;
+        for (const QChar c : t)
+            ems += c.unicode() < 0x2000 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 0.5 : 1;
+        return ems * em();
+    }
+    // The top for the lines nearest to y, no further than reach from it, where they stand clear of
+    // every label placed so far, within the slot; x moves left where the lines would reach the
+    // summary. -1 when no place is free.
+    double place(double& x, double y, const QStringList& texts, double reach) {
+        double w = 0;
+        for (const QString& t : texts) w = std::max(w, width(t));
+        x = std::max(0.0, std::min(x, right_ - Gap - w));
+        const double h = double(texts.size()) * lineHeight();
+        auto freeAt = [&](double at) {
+            if (at < top_ || at + h > bottom_) return false;
+            const Box b{x, at, x + w, at + h};
+            return std::none_of(taken_.begin(), taken_.end(), [&b](const Box& o) {
+                return b.l < o.r + Gap && o.l < b.r + Gap && b.t < o.b + Gap && o.t < b.b + Gap;
+            });
+        };
+        const double step = lineHeight() / 4;
+        const int steps = 2 * int(std::min(reach, bottom_ - top_) / step);
+        for (int k = 0; k <= steps; ++k) {
+            const double at = y + (k % 2 == 0 ? 1 : -1) * ((k + 1) / 2) * step;
+            if (!freeAt(at)) continue;
+            taken_.push_back({x, at, x + w, at + h});
+            return at;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr double Gap = 15;   // a pixel on the screen
+    struct Box { double l, t, r, b; };
+    double top_, bottom_, right_, size_;
+    std::vector<Box> taken_;
+};
+
 }  // namespace
 
 void TakePointsFigures(const QStringList& rows, const QString& name, GraphFigures& f) {
@@ -188,8 +240,6 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
 
     if (n == 0) return g;
 
-    // The date of the pupil's last plotted run stands under it.
-    if (anyPlotted) text(lastX - 0.025 * V, y0 + 0.815 * S, f, GraphDateText(lastDate));
     for (int j = 1; j < n; ++j)
         line(g.bests[j - 1].x, y0 + g.bests[j - 1].offset, g.bests[j].x, y0 + g.bests[j].offset, 0x0, 3);
 
@@ -200,21 +250,38 @@ GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord
         const QString prev = GraphDateText(g.bests[j - 2].runDate);
         return full.left(5) == prev.left(5) ? full.right(5) : full;
     };
+    // The labels, each where it belongs unless another label already stands there: then it moves up
+    // or down to the nearest free place within the slot, and without one it is left out. A label of
+    // the new bests between the first and the last moves no more than a line: further off it would
+    // name another point.
+    GraphLabels labels(y0 + 0.1 * S, y0 + 0.9 * S, 1.05 * V, GraphLabelSize * f);
+    auto put = [&](double x, double y, const QStringList& texts, double reach) {
+        const double at = labels.place(x, y, texts, reach);
+        if (at < 0) return;
+        for (int i = 0; i < texts.size(); ++i)
+            text(x, at + i * labels.lineHeight(), labels.fontSize(), texts[i]);
+    };
+    // Beside the time axis, clear of its pen (5 pixels on the screen).
+    auto besideAxis = [&](double y, const QString& t) {
+        put(std::min(0.12 * V, 0.2 * V - labels.width(t) - 60), y, {t}, S);
+    };
     const GraphBest& first = g.bests.front();
-    text(0.12 * V, y0 + 0.79 * S, f, QStringLiteral("0秒"));
-    text(0.12 * V, y0 + 0.1 * S, f, QString::number(g.scaleMax) + QStringLiteral("秒"));
-    text(0.12 * V, y0 + first.offset - 0.01 * S, f, first.timeText);
-    text(first.x - 0.025 * V, y0 + 0.815 * S, f, dateOf(1));
+    const GraphBest& last = g.bests.back();
+    besideAxis(y0 + 0.1 * S, QString::number(g.scaleMax) + QStringLiteral("秒"));
+    besideAxis(y0 + 0.79 * S, QStringLiteral("0秒"));
+    besideAxis(y0 + first.offset - 0.01 * S, first.timeText);
+    // Under the run axis: the dates of the first new best and of the pupil's last plotted run (once
+    // when it is the same run).
+    put(first.x - 0.025 * V, y0 + 0.815 * S, {dateOf(1)}, S);
+    if (anyPlotted && lastX != first.x) put(lastX - 0.025 * V, y0 + 0.815 * S, {GraphDateText(lastDate)}, S);
+    // Below the last new best and every third one before it: its time with its date under it.
+    put(last.x - 0.025 * V, y0 + last.offset + 0.04 * S, {last.timeText, dateOf(n)}, S);
     if (n > 5) {
         for (int j = 3; j <= n - 2; j += 3) {
             const GraphBest& b = g.bests[j - 1];
-            text(b.x - 0.025 * V, y0 + b.offset + 0.01 * S, f, b.timeText);
-            text(b.x - 0.025 * V, y0 + b.offset + 0.03 * S, f, dateOf(j));
+            put(b.x - 0.025 * V, y0 + b.offset + 0.01 * S, {b.timeText, dateOf(j)}, labels.lineHeight());
         }
     }
-    const GraphBest& last = g.bests.back();
-    text(last.x - 0.025 * V, y0 + last.offset + 0.04 * S, f, last.timeText);
-    text(last.x - 0.025 * V, y0 + last.offset + 0.07 * S, f, dateOf(n));
     return g;
 }
 

@@ -10,7 +10,9 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 
 namespace teacher {
@@ -27,6 +29,35 @@ plat::PictureBox* panel(QWidget* parent, const QString& name, std::uint32_t back
     plat::setBackColor(p, back);
     return p;
 }
+
+// A distribution list's first line is its heading: where the list is narrower than the heading, the
+// heading goes on in a second line rather than losing its end.
+class HeadingWraps : public QStyledItemDelegate {
+public:
+    explicit HeadingWraps(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.row() != 0) return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem o(option);
+        o.rect = QRect(0, 0, list_->viewport()->width(), 1);
+        return QStyledItemDelegate::sizeHint(o, index);
+    }
+    // A row is as wide as the list's widest line, which may run past the list's right edge; the
+    // heading is broken to the part that shows.
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        if (index.row() == 0) o.rect.setWidth(std::min(o.rect.width(), list_->viewport()->width()));
+        QStyledItemDelegate::paint(p, o, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(o, index);
+        if (index.row() == 0) o->features |= QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    QListWidget* list_;
+};
 
 }  // namespace
 
@@ -121,6 +152,10 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
         *l = new QListWidget(Picture3);
         plat::setBackColor(*l, 0xFFFFC0);
         (*l)->setFocusPolicy(Qt::NoFocus);
+        (*l)->setItemDelegate(new HeadingWraps(*l));
+        (*l)->setResizeMode(QListView::Adjust);   // the heading wraps anew when the width changes
+        // Its 102 lines never fit: a bar that is always there keeps the heading's width steady.
+        (*l)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     List3->setObjectName(QStringLiteral("List3"));
     List4->setObjectName(QStringLiteral("List4"));
@@ -195,9 +230,7 @@ void FrmTimeData::Activate() {
     reloadGrid();
     setCurrent(std::min(1, lastRow()), 1);
     Gridinputtext->setVisible(lastRow() >= 1);
-    const int w = MSFlexGrid1->viewport()->width();
-    for (int c = 0; c < Columns; ++c) MSFlexGrid1->setColumnWidth(c, int(std::nearbyint(w / double(Columns))));
-    MSFlexGrid1->setColumnWidth(1, int(std::nearbyint(MSFlexGrid1->columnWidth(2) * 0.8)));
+    fitGrid();
     PlaceCellEditor();
     if (!GridToText転送()) return;
     Command7_Click();
@@ -220,8 +253,64 @@ void FrmTimeData::reloadGrid() {
         }
     }
     CriteriaRowCount = lastRow();
-    const int rowHeight = std::max(1, MSFlexGrid1->height() / 33);
-    for (int r = 0; r <= lastRow(); ++r) MSFlexGrid1->setRowHeight(r, rowHeight);
+    fitGrid();
+}
+
+// Every column is as wide as its heading and the values it holds need, and the room left over is
+// shared out evenly: equal widths cut the longer headings off. Values are measured in the editor's
+// larger font, so a value shows whole while it is edited too. Where the headings do not fit so (a
+// small screen, a scroll bar beside the grid) they are set a little smaller, down to four fifths.
+void FrmTimeData::fitGrid() {
+    QTableWidget* g = MSFlexGrid1;
+    const int rowHeight = std::max(1, g->height() / 33);
+    for (int r = 0; r < g->rowCount(); ++r) g->setRowHeight(r, rowHeight);
+
+    const int frame = 2 * g->frameWidth();
+    int room = g->width() - frame;
+    if (g->rowCount() * rowHeight > g->height() - frame)
+        room -= g->verticalScrollBar()->sizeHint().width();   // as the grid lays its bar out
+    // The cell's text margins on either side, and its grid line.
+    const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const QFontMetrics value(Gridinputtext->font());
+    std::array<int, Columns> values{};
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 1; r < g->rowCount(); ++r)
+            values[std::size_t(c)] = std::max(values[std::size_t(c)], value.horizontalAdvance(cellText(r, c)));
+    auto needs = [&](const QFont& headingFont) {
+        const QFontMetrics heading(headingFont);
+        std::array<int, Columns> need{};
+        for (int c = 0; c < Columns; ++c)
+            need[std::size_t(c)] =
+                std::max(values[std::size_t(c)], heading.horizontalAdvance(cellText(0, c))) + padding;
+        return need;
+    };
+    QFont headingFont = g->font();   // the form sizes its fonts in pixels
+    const int full = QFontInfo(headingFont).pixelSize();
+    std::array<int, Columns> need = needs(headingFont);
+    auto total = [&need] { return std::accumulate(need.begin(), need.end(), 0); };
+    for (int px = full - 1; total() > room && px >= 0.8 * full; --px) {
+        headingFont.setPixelSize(px);
+        need = needs(headingFont);
+    }
+    for (int c = 0; c < Columns; ++c)
+        if (QTableWidgetItem* it = g->item(0, c)) it->setFont(headingFont);
+
+    if (total() <= room) {
+        const int spare = room - total();
+        for (int c = 0; c < Columns; ++c)
+            g->setColumnWidth(c, need[std::size_t(c)] + spare / Columns + (c < spare % Columns ? 1 : 0));
+    } else {   // values too wide for the grid: each column gives up its share
+        for (int c = 0; c < Columns; ++c)
+            g->setColumnWidth(c, std::max(1, int(double(need[std::size_t(c)]) * room / total())));
+    }
+}
+
+void FrmTimeData::resizeEvent(QResizeEvent* e) {
+    plat::Form::resizeEvent(e);
+    // The fonts scale with the form: the columns are measured again, and the editor follows its cell.
+    if (!MSFlexGrid1 || !Gridinputtext || MSFlexGrid1->rowCount() == 0) return;
+    fitGrid();
+    if (Gridinputtext->isVisible()) moveCellEditor();
 }
 
 void FrmTimeData::Command2_Click() {
@@ -311,12 +400,16 @@ bool FrmTimeData::GridToText転送() {
     return true;
 }
 
+void FrmTimeData::moveCellEditor() {
+    if (row_ < 1 || row_ > lastRow()) return;
+    QRect r = MSFlexGrid1->visualItemRect(MSFlexGrid1->item(row_, col_));
+    r.moveTopLeft(MSFlexGrid1->viewport()->mapTo(Picture1, r.topLeft()));
+    Gridinputtext->setGeometry(r);
+}
+
 void FrmTimeData::PlaceCellEditor() {
     if (row_ >= 1 && row_ <= lastRow()) {
-        QTableWidgetItem* it = MSFlexGrid1->item(row_, col_);
-        QRect r = MSFlexGrid1->visualItemRect(it);
-        r.moveTopLeft(MSFlexGrid1->viewport()->mapTo(Picture1, r.topLeft()));
-        Gridinputtext->setGeometry(r);
+        moveCellEditor();
         Gridinputtext->raise();
         Gridinputtext->setFocus();
         Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));

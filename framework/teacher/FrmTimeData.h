@@ -64,11 +64,16 @@ public:
     int rowSel() const { return rowSel_; }
     QString cellText(int r, int c) const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     int row_ = 1, col_ = 1, rowSel_ = 1;
     bool readable_ = true;     // the last reload read the file
     void PlaceCellEditor();
+    void moveCellEditor();
     void reloadGrid();
+    void fitGrid();
     void setCurrent(int r, int c);
     void setCellText(int r, int c, const QString& text);
     int lastRow() const { return MSFlexGrid1->rowCount() - 1; }

@@ -17,6 +17,8 @@ QString fw_(int n) { return QString(n, FW); }
 // A target of 12000 x 9000 twips: V = 6000, S = 3000; the first slot at 450.
 constexpr double W = 12000, H = 9000, V = 6000, S = 3000, Top = 450;
 constexpr int Pupil = 7, Level = 2;
+// A line of the labels: 1.2 em of their 9 points, half as large again as the base font.
+constexpr double Line = 1.2 * 9 * 20;
 
 class Graph : public ::testing::Test {
 protected:
@@ -52,6 +54,12 @@ protected:
             if (s.kind == GraphStep::Text && s.text == t && std::abs(s.x1 - x) < 0.5 && std::abs(s.y1 - y) < 0.5)
                 return true;
         return false;
+    }
+    // Where a text at x stands (NaN when there is none).
+    static double yOf(const board::GraphDrawing& g, const QString& t, double x) {
+        for (const auto& s : g.steps)
+            if (s.kind == GraphStep::Text && s.text == t && std::abs(s.x1 - x) < 0.5) return s.y1;
+        return std::nan("");
     }
     static QStringList textsAt(const board::GraphDrawing& g, double y) {
         QStringList out;
@@ -162,7 +170,7 @@ TEST_F(Graph, OneRunIsARedDotAtTheEndOfTheAxisWithItsLabels) {
              {720, y - 30, QStringLiteral("30秒")},              // beside the time axis
              {x, Top + 2445, QStringLiteral("2026/06/12")},      // under the run axis
              {x, y + 120, QStringLiteral("30秒")},               // below the dot
-             {x, y + 210, QStringLiteral("2026/06/12")}})
+             {x, y + 120 + Line, QStringLiteral("2026/06/12")}})
         EXPECT_TRUE(hasText(g, px, py, t)) << t.toStdString() << " at " << px << "," << py;
     EXPECT_EQ(g.summary[0], QStringLiteral("回数") + fw_(7) + QStringLiteral("  1回"));
     EXPECT_EQ(g.summary[3], fw_(2) + QStringLiteral("最高") + fw_(4) + QStringLiteral("   30秒 /   30秒"));
@@ -236,12 +244,20 @@ TEST_F(Graph, EightNewBestsLabelTheFirstThirdSixthAndLast) {
     QStringList below;   // labels under a dot, 0.01 S below it
     for (const auto& b : g.bests) below << textsAt(g, Top + b.offset + 30);
     EXPECT_EQ(below, (QStringList{QStringLiteral("60秒"), QStringLiteral("30秒")}));
-    EXPECT_EQ(textsAt(g, Top + g.bests[2].offset + 90), QStringList{QStringLiteral("11/27")});
-    EXPECT_EQ(textsAt(g, Top + g.bests[5].offset + 90), QStringList{QStringLiteral("2026/01/06")});
-    EXPECT_EQ(textsAt(g, Top + g.bests[7].offset + 120), QStringList{QStringLiteral("10秒")});
-    EXPECT_EQ(textsAt(g, Top + g.bests[7].offset + 210), QStringList{QStringLiteral("06/14")});
-    // First: beside the axis and its date under the run axis, with the date of the last run.
-    EXPECT_TRUE(hasText(g, 720, Top + g.bests[0].offset - 30, QStringLiteral("80秒")));
+    // Each date a line under its time.
+    EXPECT_EQ(textsAt(g, Top + g.bests[2].offset + 30 + Line), QStringList{QStringLiteral("11/27")});
+    EXPECT_EQ(textsAt(g, Top + g.bests[5].offset + 30 + Line), QStringList{QStringLiteral("2026/01/06")});
+    // The last new best is near the run axis: 0.04 S under it its two lines would run past the slot
+    // and onto the date under the axis, so they stand at the nearest place above that date.
+    const double lastX = 0.9 * V - 150, lastTime = yOf(g, QStringLiteral("10秒"), lastX);
+    EXPECT_DOUBLE_EQ(yOf(g, QStringLiteral("06/14"), lastX), lastTime + Line);
+    EXPECT_LE(lastTime + 2 * Line, Top + 2445);
+    EXPECT_GT(lastTime + 2 * Line, Top + 2445 - 100);
+    // First: beside the axis, where "90秒" at the top of the axis leaves room for it just under
+    // its place; its date under the run axis, with the date of the last run.
+    const double firstTime = yOf(g, QStringLiteral("80秒"), 720);
+    EXPECT_GE(firstTime, Top + 300 + Line);
+    EXPECT_LT(firstTime, Top + g.bests[0].offset - 30 + Line / 2);
     EXPECT_TRUE(hasText(g, g.bests[0].x - 150, Top + 2445, QStringLiteral("2025/08/19")));
     EXPECT_TRUE(hasText(g, 0.9 * V - 150, Top + 2445, QStringLiteral("2026/06/14")));
 

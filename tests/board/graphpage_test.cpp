@@ -397,6 +397,163 @@ TEST_F(GraphScreen, NoSummaryTextStandsOverAnother) {
     }
 }
 
+// The drawings of a page's slots worked out again as the graph screen works them out.
+std::vector<board::GraphDrawing> pageDrawings(const board::seisekitime1* b, const board::GraphPage* g,
+                                              plat::Canvas& target, bool printing, int levels) {
+    const auto& st = fw::S();
+    const board::GraphWindow window = board::ReadGraphWindow();
+    std::vector<board::GraphDrawing> out;
+    for (int level = 1; level <= levels; ++level) {
+        board::GraphInput in;
+        in.width = target.width();
+        in.height = target.height();
+        in.top = (0.05 + 0.3 * (level - 1)) * target.height();
+        in.printing = printing;
+        in.fontSize = g->GraphFontSize;
+        in.pupil = g->GraphPupil;
+        in.level = level;
+        in.levelCount = levels;
+        in.heading = st.roster.RosterNames[std::size_t(g->GraphPupil)];
+        in.title = st.identity.ProgramTitle + u' ' + b->Label3[std::size_t(level)]->text();
+        in.now = plat::oaToday() + plat::oaTimeOfDay();
+        in.figures = g->Figures[std::size_t(level)];
+        in.foreColor = target.foreColor;
+        out.push_back(board::BuildGraph(in, window.records));
+    }
+    return out;
+}
+
+// A label: a text inside the graph, below the slot's second rule and left of the summary.
+bool isLabel(const board::GraphStep& s, double slotTop, double W, double H) {
+    const double S = H / 3;
+    return s.kind == board::GraphStep::Text && s.y1 > slotTop + 0.09 * S && s.x1 < 1.05 * W / 2 - 0.5;
+}
+
+std::vector<board::GraphDrawing> withoutLabels(std::vector<board::GraphDrawing> page, double W, double H) {
+    for (std::size_t i = 0; i < page.size(); ++i)
+        std::erase_if(page[i].steps, [&](const board::GraphStep& s) {
+            return isLabel(s, (0.05 + 0.3 * double(i)) * H, W, H);
+        });
+    return page;
+}
+
+// Each label of a page and its ink: what the page shows and the page drawn without its labels lacks,
+// inside the label's own line.
+std::vector<SummaryInk> labelInk(const std::vector<board::GraphDrawing>& page, const QImage& shown,
+                                 const QImage& bare, double pxPerTwip, plat::Canvas& measure) {
+    const double W = measure.width(), H = measure.height();
+    const double savedSize = measure.fontSize;
+    std::vector<SummaryInk> out;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        for (const board::GraphStep& s : page[i].steps) {
+            if (!isLabel(s, (0.05 + 0.3 * double(i)) * H, W, H)) continue;
+            measure.fontSize = s.fontSize;
+            const QRect line(QPoint(int(std::floor(s.x1 * pxPerTwip)), int(std::floor(s.y1 * pxPerTwip))),
+                             QPoint(int(std::ceil((s.x1 + measure.textWidth(s.text)) * pxPerTwip)),
+                                    int(std::ceil((s.y1 + measure.textHeight()) * pxPerTwip))));
+            QRect ink;
+            for (int y = std::max(0, line.top()); y <= line.bottom() && y < shown.height(); ++y)
+                for (int x = std::max(0, line.left()); x <= line.right() && x < shown.width(); ++x) {
+                    const QColor a = shown.pixelColor(x, y), c = bare.pixelColor(x, y);
+                    if (std::max({std::abs(a.red() - c.red()), std::abs(a.green() - c.green()),
+                                  std::abs(a.blue() - c.blue())}) > 80)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            out.push_back({s.text, ink});
+        }
+    }
+    measure.fontSize = savedSize;
+    return out;
+}
+
+// Each label stands at least 9 pixels high and clear of every other.
+void expectReadable(const std::vector<SummaryInk>& labels, const QStringList& expected) {
+    QStringList texts;
+    for (const SummaryInk& l : labels) texts << l.text;
+    for (const QString& t : expected) EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].ink.height(), 9) << labels[i].text.toStdString();
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_FALSE(labels[i].ink.intersects(labels[j].ink))
+                << "\"" << labels[i].text.toStdString() << "\" and \"" << labels[j].text.toStdString() << "\"";
+    }
+}
+
+QImage pdfPage(const QString& pdf, const QString& png) {
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, png});
+    render.waitForFinished(60000);
+    return QImage(png + QStringLiteral(".png"));
+}
+
+// The value and date labels of the graphs as the screen shows them at 1024 x 768 and as the A4 page
+// prints them: forty new bests, one run, and a first run at the top of the scale with a last one near
+// the run axis, where the labels crowd each other.
+TEST_F(GraphScreen, EveryLabelIsReadableAndStandsClearOfTheOthers) {
+    install(3);
+    QList<int> faster;   // 40 new bests, 60 seconds down to 12: labels crowd each other
+    for (int i = 0; i < 40; ++i) faster << 60 - i * 48 / 39;
+    runs(1, 1, faster);
+    runs(1, 2, {30});
+    runs(1, 3, {58, 40, 5});
+    runs(2, 1, {20});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    b->resize(1024, 768);
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    clickRow(g->List2, 1, Qt::NoModifier);   // 山田
+    ASSERT_EQ(g->GraphPupil, 1);
+    const QStringList expected{QStringLiteral("12秒"), QStringLiteral("06/14"), QStringLiteral("60秒"),
+                               QStringLiteral("0秒"),  QStringLiteral("30秒"),  QStringLiteral("58秒"),
+                               QStringLiteral("5秒"),  QStringLiteral("2026/05/06")};
+
+    const QImage screen = g->Picture12->grab().toImage();
+    ASSERT_EQ(screen.width(), 10680 / 15);
+    plat::KeptPicture redrawn, bare;
+    for (plat::KeptPicture* p : {&redrawn, &bare}) {
+        p->backColor = g->Picture12->backColor;
+        p->setTwipsSize(10680, 9420);
+        p->cls();
+    }
+    const auto page = pageDrawings(b, g, redrawn, false, 3);
+    for (const auto& d : page) {
+        redrawn.drawWidth = 5;
+        board::PaintGraph(redrawn, d);
+    }
+    ASSERT_EQ(redrawn.image().convertToFormat(QImage::Format_RGB32), screen.convertToFormat(QImage::Format_RGB32));
+    for (const auto& d : withoutLabels(page, 10680, 9420)) {
+        bare.drawWidth = 5;
+        board::PaintGraph(bare, d);
+    }
+    {
+        SCOPED_TRACE("screen");
+        expectReadable(labelInk(page, screen, bare.image(), 1.0 / 15, redrawn), expected);
+    }
+
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    ASSERT_EQ(plat::printedPdfFiles().size(), 1);
+    plat::Printer& pr = plat::printer();
+    const auto paper = pageDrawings(b, g, pr, true, 3);
+    pr.setPaperSize(plat::Printer::PaperA4);
+    pr.setOrientation(plat::Printer::Portrait);
+    for (const auto& d : withoutLabels(paper, pr.width(), pr.height())) {
+        pr.drawWidth = 30;
+        board::PaintGraph(pr, d);
+    }
+    ASSERT_TRUE(pr.endDoc());
+    const QStringList files = plat::printedPdfFiles();
+    ASSERT_EQ(files.size(), 2);
+    const QImage printed = pdfPage(files[0], pdfs.filePath(QStringLiteral("printed")));
+    const QImage printedBare = pdfPage(files[1], pdfs.filePath(QStringLiteral("bare")));
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_EQ(printed.size(), printedBare.size());
+    {
+        SCOPED_TRACE("paper");
+        expectReadable(labelInk(paper, printed, printedBare, 150.0 / 1440, pr), expected);
+    }
+}
+
 TEST_F(GraphScreen, AFailingPrinterIsReportedOnceAndNothingIsPrinted) {
     install(3);
     signIn(99, QStringLiteral("師匠"));

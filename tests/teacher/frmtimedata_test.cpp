@@ -13,6 +13,8 @@
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -205,8 +207,8 @@ TEST_F(CriteriaEditor, CellsTheFileCouldNotHoldAreRefused) {
     EXPECT_TRUE(plat::loadedFormNames().contains(QStringLiteral("FrmTimeData")));
 }
 
-// A heading wider than its cell is clipped as a grid clips it: the characters that fit are drawn as
-// they would be alone, with no ellipsis taking their place.
+// A heading wider than its cell (a column made narrow by hand) is clipped as a grid clips it: the
+// characters that fit are drawn as they would be alone, with no ellipsis taking their place.
 TEST_F(CriteriaEditor, LongHeadingsAreClippedNotShortenedWithAnEllipsis) {
     install();
     teacher::FrmTimeData* f = open();
@@ -216,8 +218,9 @@ TEST_F(CriteriaEditor, LongHeadingsAreClippedNotShortenedWithAnEllipsis) {
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     for (int c : {1, 3, 5}) {
         const QString full = f->cellText(0, c);
-        const QRect cell = grid->visualItemRect(grid->item(0, c));
         const QFontMetrics fm(grid->item(0, c)->font().resolve(grid->font()));
+        grid->setColumnWidth(c, fm.horizontalAdvance(full) * 2 / 3);
+        const QRect cell = grid->visualItemRect(grid->item(0, c));
         ASSERT_GT(fm.horizontalAdvance(full), cell.width() - 2 * margin) << c;   // it does not fit
         QString fits;
         for (const QChar ch : full)
@@ -238,6 +241,85 @@ TEST_F(CriteriaEditor, LongHeadingsAreClippedNotShortenedWithAnEllipsis) {
         const int upTo = std::min(drawn.width(), fm.horizontalAdvance(fits));
         EXPECT_EQ(drawn.copy(0, 0, upTo, drawn.height()), alone.copy(0, 0, upTo, alone.height()))
             << qPrintable(full) << " shows as less than " << qPrintable(fits);
+    }
+}
+
+// The dark pixels of an area of an image: the box they fill.
+QRect inkIn(const QImage& img, const QRect& area) {
+    QRect ink;
+    for (int y = std::max(0, area.top()); y <= area.bottom() && y < img.height(); ++y)
+        for (int x = std::max(0, area.left()); x <= area.right() && x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 150) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Every heading of the grid and of the two distribution lists shows whole at the usual screen sizes,
+// with three levels and with 35 (a scroll bar then takes its share of the grid's width), and with
+// a distribution whose heading holds a three-digit count and a two-digit unit.
+TEST_F(CriteriaEditor, EveryHeadingShowsWholeAtEachScreenSize) {
+    for (const int levels : {3, 35}) {
+        install();
+        QStringList lines{kHeader};
+        for (int i = 1; i <= levels; ++i) lines << QStringLiteral("%1,%2,60,3,1.5,0,0,7,1,,,").arg(30 + i).arg(600 + i);
+        tsupport::Installation::writeText(file(), lines);
+        QList<fw::ResultRecord> runs;
+        for (int i = 0; i < 150; ++i) runs << tsupport::resultRecord(QDate(2026, 6, 1), 1 + i % 5, 1, 35);
+        tsupport::writeResults(inst.resultsFile(), runs);
+        teacher::FrmTimeData* f = open();
+        ASSERT_EQ(f->CriteriaRowCount, levels);
+        ASSERT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル1 今まで150回  （★=15）"));
+        for (const QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1920, 1080)}) {
+            SCOPED_TRACE(testing::Message() << levels << " levels at " << screen.width() << "x" << screen.height());
+            f->resize(screen);
+            plat::doEvents();
+            QTableWidget* grid = f->MSFlexGrid1;
+            EXPECT_EQ(grid->verticalScrollBar()->isVisible(), levels > 30);
+            const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            const QImage drawn = grid->viewport()->grab().toImage();
+            for (int c = 0; c < 13; ++c) {
+                const QString text = f->cellText(0, c);
+                if (text.isEmpty()) continue;
+                // The cell (its grid line left out) less its padding holds the text in the font it is
+                // drawn in, and the ink drawn in the cell is as wide as the text's ink drawn alone.
+                const QFont font = grid->item(0, c)->font().resolve(grid->font());
+                const QFontMetrics fm(font);
+                const QRect cell = grid->visualItemRect(grid->item(0, c));
+                EXPECT_LE(fm.horizontalAdvance(text), cell.width() - 2 * margin) << qPrintable(text);
+                EXPECT_LE(fm.height(), cell.height()) << qPrintable(text);
+                QImage alone(fm.horizontalAdvance(text) + 20, fm.height() + 10, QImage::Format_RGB32);
+                alone.fill(QColor(192, 192, 192));
+                {
+                    QPainter p(&alone);
+                    p.setFont(font);
+                    p.drawText(10, 5 + fm.ascent(), text);
+                }
+                const QRect ink = inkIn(drawn, cell);
+                EXPECT_GE(ink.width(), inkIn(alone, alone.rect()).width() - 1) << qPrintable(text);
+                EXPECT_LT(ink.right(), cell.right() - 1) << qPrintable(text);
+                // Never smaller than four fifths of the grid's own font.
+                EXPECT_GE(QFontInfo(font).pixelSize(), 0.8 * QFontInfo(grid->font()).pixelSize()) << qPrintable(text);
+            }
+            // A value shows whole in the editor laid over its cell.
+            const QFontMetrics em(f->Gridinputtext->font());
+            EXPECT_LE(em.horizontalAdvance(f->Gridinputtext->text()), f->Gridinputtext->width() - 2);
+            // Each list's heading, its lines broken where the list shows them, fits the part of the
+            // list's first row that shows; no ink stands at that part's right or bottom edge.
+            for (QListWidget* list : {f->List3, f->List4}) {
+                const QString text = list->item(0)->text();
+                const QRect row = list->visualItemRect(list->item(0)) & list->viewport()->rect();
+                const QFontMetrics lm(list->font());
+                const QRect need = lm.boundingRect(QRect(0, 0, row.width() - 2 * margin, 10000),
+                                                   Qt::TextWordWrap, text);
+                EXPECT_LE(need.height(), row.height()) << qPrintable(text);
+                EXPECT_LE(need.width(), row.width() - 2 * margin) << qPrintable(text);
+                const QRect ink = inkIn(list->viewport()->grab().toImage(), row);
+                EXPECT_FALSE(ink.isEmpty());
+                EXPECT_LT(ink.right(), row.right() - 1) << qPrintable(text);
+                EXPECT_LT(ink.bottom(), row.bottom()) << qPrintable(text);
+            }
+        }
+        plat::unloadAllForms();
+        plat::doEvents();
     }
 }
 
