@@ -367,7 +367,6 @@ bool seisekitime1::runListing(Listing kind, const QString& buttonName, int dayWi
 
 // Today's results of the class.
 bool seisekitime1::Command5Click() {
-    auto& b = fw::S().board;
     Label5->setText(QStringLiteral("本日の成績"));
     回数など表示();
     if (!runListing(Listing::Today, QStringLiteral("Command5"), 0)) return false;
