@@ -39,8 +39,8 @@ double ColumnLeft(double margin, double width, int level, int pos, double formWi
 bool IsTeacherName(const QString& name) { return fw::TrimBlanks(name) == QStringLiteral("師匠"); }
 bool MayPrintFor(const QString& name) { return name.contains(QStringLiteral("師匠")); }
 
-std::optional<BoardView> ResultView(int rankValueKind, int index) {
-    const bool points = rankValueKind == 2;
+std::optional<BoardView> ResultView(fw::RankValueKind kind, int index) {
+    const bool points = kind == fw::RankValueKind::Points;
     switch (index) {
     case 1: return points ? BoardView::PointsTotal : BoardView::BestTimes;
     case 2: return points ? BoardView::PointsToday : BoardView::Today;

@@ -2,6 +2,7 @@
 // column, the keys, the unlocking of levels with the over-practice block, and the course panel's rules.
 #pragma once
 #include "framework/foundation/rules.h"
+#include "framework/foundation/state.h"
 
 #include <QChar>
 #include <QString>
@@ -24,8 +25,8 @@ bool IsTeacherName(const QString& pupilName);    // "師匠" with blanks removed
 bool MayPrintFor(const QString& pupilName);
 
 // What the level lists show: a display kind ("ﾀｲﾑ表示", "ﾎﾟｲﾝﾄ表示", "個人ﾀｲﾑ") with one of its three
-// result views. The board keeps the kind in RankValueKind (1 time, 2 points) and the points ranking's
-// order in PointsOrder (1 total, 2 today), which the listings and the graph read.
+// result views. The board keeps the kind in RankValueKind and the points ranking's order in
+// PointsOrder (foundation/state.h), which the rankings, the period listing and the graph read.
 enum class BoardView {
     BestTimes,      // time kind, first view: each level's ranking by best time, "ベスト成績"
     Today,          // time kind, second view: today's results of the class, "本日の成績"
@@ -35,9 +36,8 @@ enum class BoardView {
     PointsPeriod,   // points kind, third view: the period listing, points first
     OwnTimes,       // "個人ﾀｲﾑ": the signed-in pupil's own times; the result views play no part
 };
-// The result view index (Option1, 1..3) in the display kind rankValueKind (2 points, any other the
-// time kind); nullopt for another index.
-std::optional<BoardView> ResultView(int rankValueKind, int index);
+// The result view index (Option1, 1..3) in the display kind; nullopt for another index.
+std::optional<BoardView> ResultView(fw::RankValueKind kind, int index);
 inline bool IsPointsView(BoardView v) {
     return v == BoardView::PointsTotal || v == BoardView::PointsToday || v == BoardView::PointsPeriod;
 }

@@ -259,7 +259,6 @@ void GraphPage::Command18Click() { board_->Picture11->hide(); }
 bool GraphPage::Command19Click() {
     auto& st = fw::S();
     if (!GraphTarget) return false;
-    st.board.ViewMode = 3;
     // The read may wait for the file, yielding: the bar is held so that a board gone meanwhile is
     // never reached.
     const QPointer<QProgressBar> bar = board_->ProgressBar2;
@@ -311,13 +310,10 @@ bool GraphPage::Command19Click() {
 }
 
 bool GraphPage::Command22Click() {
-    auto& b = fw::S().board;
-    if (RankMode == 0) RankMode = 1;
-    if (RankMode == 2 && b.PointsOrder == 0) b.PointsOrder = 1;
-    const int mode = RankMode == 2 ? 2 : 1;
+    const auto& b = fw::S().board;
     const QStringList rows =
-        RankingRows(GraphLevel, mode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
-    QListWidget* list = List4[std::size_t(mode)];
+        RankingRows(GraphLevel, RankMode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
+    QListWidget* list = List4[std::size_t(RankMode)];
     list->clear();
     if (!plat::yieldFor(this)) return false;
     list->addItems(rows);
@@ -332,7 +328,7 @@ bool GraphPage::Command23Click(int index) {
     const int level = std::clamp(GraphLevel, 0, fw::MaxLevel);
     const QString name =
         fw::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
-    RankMode = index == 0 ? 2 : 1;
+    RankMode = index == 0 ? fw::RankValueKind::Points : fw::RankValueKind::Time;
     if (!Command22Click()) return false;
     if (!plat::yieldFor(this)) return false;
     QStringList rows;

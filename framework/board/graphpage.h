@@ -49,7 +49,7 @@ public:
     QPushButton* Command20 = nullptr;           // no action
     QPushButton* Command22 = nullptr;           // the ranking of RankMode into List4(RankMode)
     std::array<QPushButton*, 2> Command23{};    // the level's points figures, its time place
-    std::array<QListWidget*, 3> List4{};        // 1 by time, 2 by points; rows kept in the order added
+    std::array<QListWidget*, 3> List4{};        // 1 by time, 2 by points (RankMode); rows kept in the order added
 
     // ---- form variables ----------------------------------------------------------------------------
     plat::Canvas* GraphTarget = nullptr;
@@ -59,7 +59,7 @@ public:
     int GraphLevelOffset = 1;
     int GraphPupil = 0;
     int GraphLevel = 1;
-    int RankMode = 0;
+    fw::RankValueKind RankMode = fw::RankValueKind::Time;   // the ranking Command22 builds
     std::array<GraphFigures, fw::MaxLevel + 1> Figures{};   // by level
 
     // ---- handlers -------------------------------------------------------------------------------

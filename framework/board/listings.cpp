@@ -176,7 +176,7 @@ public:
         else whenOrder = (day = &dayOf(r.RunDate))->number;
         // The figure first (a failure's cross in its place), the day or time, the pupil, then the
         // other figure.
-        const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind != 1;
+        const bool pointsFirst = f_.kind == Listing::Period && f_.rankValueKind == fw::RankValueKind::Points;
         const std::int32_t points = failed ? 0 : pointsOf(level, t);
         if (failed) {
             if (order) *order = {Last, whenOrder, pupil, 0};
@@ -321,15 +321,16 @@ QString ListFailureMark() { return QStringLiteral("　　× "); }
 
 std::int32_t ListedPoints(std::int32_t passTime, std::int32_t result) { return fw::BasePoints(passTime, result); }
 
-int RecordDayWindowFor(int listPeriod, const QDate& today) {
-    const int weekday = today.dayOfWeek();   // Monday 1 .. Sunday 7
-    switch (listPeriod) {
-    case 1: return weekday == 7 ? 7 : weekday;
-    case 2: return weekday == 7 ? 14 : weekday + 7;
-    case 3: return 30;
-    case 4: return 365;
-    default: return 3650;
-    }
+int PeriodItemIndex(fw::ListPeriod period) {
+    const auto* it = std::find_if(PeriodItems.begin(), PeriodItems.end(),
+                                  [period](const PeriodItem& p) { return p.period == period; });
+    return int(it - PeriodItems.begin());
+}
+
+int RecordDayWindowFor(fw::ListPeriod period, const QDate& today) {
+    const PeriodItem& p = PeriodItems[std::size_t(std::min<int>(PeriodItemIndex(period), PeriodItems.size() - 1))];
+    // Monday 1 .. Sunday 7: the days of this week so far, today included.
+    return (p.weekly ? today.dayOfWeek() : 0) + p.days;
 }
 
 ListingFilter CurrentListingFilter(Listing kind, const QString& gradeFilter, int dayWindow) {

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,9 +27,25 @@ QString ListFailureMark();                       // "　　× "
 // Points of a listed run: the points rule before the level's point factor.
 std::int32_t ListedPoints(std::int32_t passTime, std::int32_t result);
 
-// Days the period listing keeps for ListPeriod 1..5 (this week, since last week, a month, a year,
-// everything), the week starting on Monday.
-int RecordDayWindowFor(int listPeriod, const QDate& today);
+// The period box's items in the box's order: the period each chooses and the days its listing keeps.
+// A week starts on Monday; the two weekly items keep this week's days so far and `days` more.
+struct PeriodItem {
+    fw::ListPeriod period;
+    QStringView text;
+    bool weekly;
+    int days;
+};
+inline constexpr std::array<PeriodItem, 5> PeriodItems{{
+    {fw::ListPeriod::ThisWeek, u"　　　今週の全成績", true, 0},
+    {fw::ListPeriod::SinceLastWeek, u"　　先週からの全成績", true, 7},
+    {fw::ListPeriod::OneMonth, u"　　１ヶ月間の全成績", false, 30},
+    {fw::ListPeriod::OneYear, u"　　１年間の全成績", false, 365},
+    {fw::ListPeriod::All, u"　　今までの全成績\"", false, 3650},
+}};
+// The period's place in the box.
+int PeriodItemIndex(fw::ListPeriod period);
+// Days the period listing keeps for the period on the day given.
+int RecordDayWindowFor(fw::ListPeriod period, const QDate& today);
 
 // What decides whether a record is listed and how its row reads.
 struct ListingFilter {
@@ -35,7 +53,7 @@ struct ListingFilter {
     int levelCount = 0;
     int currentPupil = 0;
     QString gradeFilter;     // the text of the board's grade filter
-    int rankValueKind = 1;   // the period listing: 1 times first, any other points first
+    fw::RankValueKind rankValueKind = fw::RankValueKind::Time;   // the period listing: times or points first
     double today = 0;        // the date, days since 1899-12-30
     double now = 0;          // the date and time of day
     int dayWindow = 0;       // the period listing and the own times: records later than now minus this

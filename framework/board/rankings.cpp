@@ -56,23 +56,23 @@ QString RankValueField(std::int64_t value) { return fw::RightAligned(value, 5, 6
 QString RankTodayField(std::int64_t todayPoints) { return fw::RightAligned(todayPoints, 4, 3); }
 QString RankTotalField(std::int64_t totalPoints) { return fw::RightAligned(totalPoints, 4, 5); }
 
-std::int64_t PointsRankKey(int pointsOrder, std::int64_t totalPoints, std::int64_t todayPoints) {
+std::int64_t PointsRankKey(fw::PointsOrder order, std::int64_t totalPoints, std::int64_t todayPoints) {
     // Worked out wide: a large total must not wrap the key round to the top of the ranking.
-    if (pointsOrder == 2) return 1000000 - 1000 * todayPoints - totalPoints;
+    if (order == fw::PointsOrder::Today) return 1000000 - 1000 * todayPoints - totalPoints;
     return 1000000 - 1000 * totalPoints - todayPoints;
 }
 
 namespace {
 
 // The ranking's rows in ranked order, and the place of each row.
-QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeFilter, RankRowStyle style,
-                     std::vector<int>& places) {
+QStringList rankRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter,
+                     RankRowStyle style, std::vector<int>& places) {
     auto& st = fw::S();
     auto& b = st.board;
     const auto& ro = st.roster;
     const auto& stats = st.stats;
-    if (kind == 0) kind = 1;
-    if (pointsOrder == 0) pointsOrder = 1;
+    const bool byTime = kind == fw::RankValueKind::Time;
+    const bool byToday = order == fw::PointsOrder::Today;
 
     const int n = std::clamp(ro.PupilCount, 0, std::max(0, int(ro.RosterRowToId.size()) - 1));
     b.RankCount = n;
@@ -89,7 +89,7 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
     }
 
     const bool timed = st.identity.LevelKind[std::size_t(level)] == 1;
-    if (kind == 1) {
+    if (byTime) {
         if (timed) {
             fw::MergeSortByKey(n, b.RankKeys, b.RankPupilsSorted);
         } else {
@@ -106,14 +106,14 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
         std::vector<std::int64_t> keys(std::size_t(n) + 1, 0);
         for (int r = 1; r <= n; ++r) {
             const int p = b.RankPupilsSorted[std::size_t(r)];
-            keys[std::size_t(r)] = PointsRankKey(pointsOrder, stats.TotalPoints(level, p), stats.TodayPoints(level, p));
+            keys[std::size_t(r)] = PointsRankKey(order, stats.TotalPoints(level, p), stats.TodayPoints(level, p));
         }
         std::vector<std::int32_t> order = ordinals(keys, n);
         fw::MergeSortByKey(n, order, b.RankPupilsSorted);
     }
 
     const auto firstFigure = [&](int p) {
-        return pointsOrder == 2 ? stats.TodayPoints(level, p) : stats.TotalPoints(level, p);
+        return byToday ? stats.TodayPoints(level, p) : stats.TotalPoints(level, p);
     };
     const int me = st.pupil.CurrentPupil;
     QStringList rows;
@@ -125,13 +125,13 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
             place = 1;
         } else {
             const int before = b.RankPupilsSorted[std::size_t(r) - 1];
-            const bool tie = kind == 1 ? b.RankKeys[std::size_t(r)] == b.RankKeys[std::size_t(r) - 1]
+            const bool tie = byTime ? b.RankKeys[std::size_t(r)] == b.RankKeys[std::size_t(r) - 1]
                                        : firstFigure(p) == firstFigure(before);
             if (!tie) place = r;
         }
         const int grade = fw::SchoolGrade(ro.SchoolYear, ro.RosterBirthYears[std::size_t(p)]);
         if (fw::GradeInSelectedGroup(grade, gradeFilter).value_or(0) != 1) continue;
-        if (kind != 1 && pointsOrder == 2 && stats.TodayPoints(level, p) == 0) continue;
+        if (!byTime && byToday && stats.TodayPoints(level, p) == 0) continue;
 
         places.push_back(place);
         // One text per row, its fields appended in turn: a ranking makes a thousand rows a level.
@@ -139,7 +139,7 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
         const QChar end = p == me ? Mine[0] : QChar(0x3000);
         QString row;
         row.reserve(24);
-        if (kind == 1) {
+        if (byTime) {
             const std::int32_t key = b.RankKeys[std::size_t(r)];
             const bool none = key == NoResult || (!timed && key == -NoResult);
             if (none) row += style == RankRowStyle::Board ? QStringLiteral("--") : QStringLiteral("---");
@@ -168,14 +168,15 @@ QStringList rankRows(int level, int kind, int pointsOrder, const QString& gradeF
 
 }  // namespace
 
-QStringList RankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter, RankRowStyle style) {
+QStringList RankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter,
+                        RankRowStyle style) {
     std::vector<int> places;
-    return rankRows(level, kind, pointsOrder, gradeFilter, style, places);
+    return rankRows(level, kind, order, gradeFilter, style, places);
 }
 
-QStringList BoardRankingRows(int level, int kind, int pointsOrder, const QString& gradeFilter) {
+QStringList BoardRankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter) {
     std::vector<int> places;
-    QStringList rows = rankRows(level, kind, pointsOrder, gradeFilter, RankRowStyle::Board, places);
+    QStringList rows = rankRows(level, kind, order, gradeFilter, RankRowStyle::Board, places);
     // Rows of one place stand together in ranked order; among themselves they go by their text.
     for (qsizetype from = 0; from < rows.size();) {
         qsizetype to = from + 1;

@@ -184,7 +184,7 @@ void seisekitime1::Load() {
     const int count = std::clamp(st.identity.LevelCount, 0, fw::MaxLevel - 1);
 
     // ---- creation, first part ----
-    st.board.ListPeriod = 3;
+    st.board.ListPeriod = fw::ListPeriod::OneMonth;
     plat::setBackColor(this, st.settings.BoardColour);
     plat::setBackColor(Picture2, st.settings.BoardColour);
     moveTo(Picture2, 0, 0);
@@ -210,10 +210,8 @@ void seisekitime1::Load() {
 
     Combo1->addItems(practice::GradeFilterTexts());
     Combo1->setEditText(st.roster.GradeFilter);
-    Combo2->addItems({QStringLiteral("　　　今週の全成績"), QStringLiteral("　　先週からの全成績"),
-                      QStringLiteral("　　１ヶ月間の全成績"), QStringLiteral("　　１年間の全成績"),
-                      QStringLiteral("　　今までの全成績\"")});
-    Combo2->setCurrentIndex(2);
+    for (const PeriodItem& item : PeriodItems) Combo2->addItem(item.text.toString());
+    Combo2->setCurrentIndex(PeriodItemIndex(st.board.ListPeriod));
 
     margin_ = 0.02 * plat::DesignWidth;
     moveTo(List5[0], tw(margin_), twips(List5[0]).y());
@@ -275,7 +273,6 @@ void seisekitime1::Activate() {
     ProgressBar1->setMaximum(std::max(1, count));
     // The first view: the points ranking of every level by total points. The display kind's option is
     // then only selected; its handler clears the board and leaves the rest to the activation.
-    st.board.ViewMode = 1;
     st.board.SuppressOptionRedraw = 1;
     Option1[1]->setChecked(true);
     if (!showView(BoardView::PointsTotal)) return;

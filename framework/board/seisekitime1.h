@@ -2,6 +2,7 @@
 // teacher's data-processing panel; the course panel.
 #pragma once
 #include "framework/board/boardrules.h"
+#include "framework/board/listings.h"
 #include "platform/form.h"
 
 #include <QComboBox>
@@ -107,11 +108,7 @@ public:
     void 成績リスト色表示();
     void 成績リスト色表示単独(int level);
     // The period of the period listing, then that listing.
-    void SetListPeriodThisWeek();
-    void SetListPeriodSinceLastWeek();
-    void SetListPeriodOneMonth();
-    void SetListPeriodOneYear();
-    void SetListPeriodAll();
+    void SetListPeriod(fw::ListPeriod period);   // and lists it
 
     double columnWidth() const { return colWidth_; }
     double margin() const { return margin_; }
@@ -136,7 +133,7 @@ private:
     [[nodiscard]] bool Command16Click();
     // Scans the results file for a listing (board::Listing) and fills the lists; false when the board
     // went away meanwhile.
-    bool runListing(int kind, const QString& buttonName, int dayWindow);
+    bool runListing(Listing kind, const QString& buttonName, int dayWindow);
 
     double colWidth_ = 0;
     double margin_ = 0;

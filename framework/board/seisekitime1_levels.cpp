@@ -132,7 +132,7 @@ void seisekitime1::Label3Click(int i) {
 void seisekitime1::Command30Click(int i) {
     auto& b = fw::S().board;
     b.VideoItem = b.LevelVideoTable[std::clamp(i, 0, fw::MaxLevel)];
-    // Only vu has a video form.
+    // The video form is there only in a program whose VideoForm switch is on.
     if (plat::isRegistered(fw::screen::FrmVideo))
         plat::showForm(fw::screen::FrmVideo);
 }

@@ -23,10 +23,8 @@ void seisekitime1::hidePracticeColumn(int i) {
 
 // The best times of every level.
 bool seisekitime1::Command6Click() {
-    auto& b = fw::S().board;
     const int count = int(Command4.size()) - 1;
     Label5->setText(QStringLiteral("ベスト成績"));
-    b.ViewMode = 1;
     回数など表示();
     ProgressBar2->setMaximum(std::max(1, count));
     ProgressBar2->setValue(0);
@@ -46,12 +44,10 @@ bool seisekitime1::Command6Click() {
 
 // One level's ranking, in the kind in force.
 bool seisekitime1::Command3Click(int level) {
-    auto& b = fw::S().board;
+    const auto& b = fw::S().board;
     if (level < 1 || level >= int(List5.size())) return true;
     Label9[level]->setText(QStringLiteral("今日"));
     Label10[level]->setText(QStringLiteral("今まで"));
-    if (b.RankValueKind == 0) b.RankValueKind = 1;
-    if (b.RankValueKind != 1 && b.PointsOrder == 0) b.PointsOrder = 1;
     const QStringList rows = BoardRankingRows(level, b.RankValueKind, b.PointsOrder, Combo1->currentText());
     QListWidget* list = List5[level];
     emptyResultList(list);

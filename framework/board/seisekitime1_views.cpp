@@ -220,7 +220,7 @@ bool seisekitime1::Option2Click(int index) {
         Option1[1]->setText(QStringLiteral("BEST表示"));
         Option1[2]->setText(QStringLiteral("本日のみ"));
         Option1[3]->setEnabled(true);
-        b.RankValueKind = 1;
+        b.RankValueKind = fw::RankValueKind::Time;
         break;
     case 1:   // "ﾎﾟｲﾝﾄ表示": PointsTotal, PointsToday or PointsPeriod, by the result view selected
         Combo2->hide();
@@ -228,7 +228,7 @@ bool seisekitime1::Option2Click(int index) {
         Option1[2]->setText(QStringLiteral("合計本日"));
         Option1[3]->setText(QStringLiteral("すべて"));
         Option1[3]->setEnabled(true);
-        b.RankValueKind = 2;
+        b.RankValueKind = fw::RankValueKind::Points;
         if (!plat::yieldFor(this)) return false;
         break;
     case 2:   // "個人ﾀｲﾑ"
@@ -262,10 +262,9 @@ bool seisekitime1::showView(BoardView v) {
     Picture1->setEnabled(false);
     if (!plat::yieldFor(this)) return false;
     // The kind, and the points ranking's order, for the listings and the rankings drawn below.
-    b.RankValueKind = IsPointsView(v) ? 2 : 1;
-    if (IsPointsView(v) && b.PointsOrder == 0) b.PointsOrder = 1;
-    if (v == BoardView::PointsTotal) b.PointsOrder = 1;
-    if (v == BoardView::PointsToday) b.PointsOrder = 2;
+    b.RankValueKind = IsPointsView(v) ? fw::RankValueKind::Points : fw::RankValueKind::Time;
+    if (v == BoardView::PointsTotal) b.PointsOrder = fw::PointsOrder::Total;
+    if (v == BoardView::PointsToday) b.PointsOrder = fw::PointsOrder::Today;
 
     switch (v) {
     case BoardView::BestTimes:   // each level's ranking by best time, "ベスト成績"
@@ -309,21 +308,14 @@ void seisekitime1::Combo1Click() {
 
 void seisekitime1::Combo2Click() {
     if (!Option1[3]->isChecked()) return;
-    switch (Combo2->currentIndex()) {
-    case 0: SetListPeriodThisWeek(); break;
-    case 1: SetListPeriodSinceLastWeek(); break;
-    case 2: SetListPeriodOneMonth(); break;
-    case 3: SetListPeriodOneYear(); break;
-    case 4: SetListPeriodAll(); break;
-    default: break;
-    }
+    const int i = Combo2->currentIndex();
+    if (i >= 0 && i < int(PeriodItems.size())) SetListPeriod(PeriodItems[std::size_t(i)].period);
 }
 
-void seisekitime1::SetListPeriodThisWeek() { fw::S().board.ListPeriod = 1; std::ignore = Option1Click(3); }
-void seisekitime1::SetListPeriodSinceLastWeek() { fw::S().board.ListPeriod = 2; std::ignore = Option1Click(3); }
-void seisekitime1::SetListPeriodOneMonth() { fw::S().board.ListPeriod = 3; std::ignore = Option1Click(3); }
-void seisekitime1::SetListPeriodOneYear() { fw::S().board.ListPeriod = 4; std::ignore = Option1Click(3); }
-void seisekitime1::SetListPeriodAll() { fw::S().board.ListPeriod = 5; std::ignore = Option1Click(3); }
+void seisekitime1::SetListPeriod(fw::ListPeriod period) {
+    fw::S().board.ListPeriod = period;
+    std::ignore = Option1Click(3);
+}
 
 void seisekitime1::回数など表示() {
     const int count = int(Command4.size()) - 1;
@@ -345,14 +337,14 @@ void seisekitime1::成績リスト色表示単独(int level) {
     QListWidget* list = List5[level];
     if (list->count() == 0) return;
     // In the time kind only the lists of timed levels hold runs.
-    if (st.board.RankValueKind != 2 && st.identity.LevelKind[level] != 1) return;
+    if (st.board.RankValueKind == fw::RankValueKind::Time && st.identity.LevelKind[level] != 1) return;
     list->clearSelection();
     list->setCurrentItem(nullptr);
 }
 
-bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow) {
+bool seisekitime1::runListing(Listing kind, const QString& buttonName, int dayWindow) {
     QPointer<seisekitime1> self(this);
-    const ListingFilter f = CurrentListingFilter(Listing(kind), Combo1->currentText(), dayWindow);
+    const ListingFilter f = CurrentListingFilter(kind, Combo1->currentText(), dayWindow);
     ProgressBar2->setValue(0);
     // The scan may wait for the file, yielding: the bar is held so that a board gone meanwhile is
     // never reached.
@@ -375,11 +367,9 @@ bool seisekitime1::runListing(int kind, const QString& buttonName, int dayWindow
 
 // Today's results of the class.
 bool seisekitime1::Command5Click() {
-    auto& b = fw::S().board;
     Label5->setText(QStringLiteral("本日の成績"));
-    b.ViewMode = 2;
     回数など表示();
-    if (!runListing(int(Listing::Today), QStringLiteral("Command5"), 0)) return false;
+    if (!runListing(Listing::Today, QStringLiteral("Command5"), 0)) return false;
     成績リスト色表示();
     Picture1->setEnabled(true);
     return true;
@@ -388,11 +378,10 @@ bool seisekitime1::Command5Click() {
 // The results of the chosen period.
 bool seisekitime1::Command7Click() {
     auto& b = fw::S().board;
-    b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = RecordDayWindowFor(b.ListPeriod, plat::today());
     Label5->clear();
-    if (!runListing(int(Listing::Period), QStringLiteral("Command7"), b.RecordDayWindow)) return false;
+    if (!runListing(Listing::Period, QStringLiteral("Command7"), b.RecordDayWindow)) return false;
     if (!plat::yieldFor(this)) return false;
     成績リスト色表示();
     Picture1->setEnabled(true);
@@ -404,11 +393,10 @@ bool seisekitime1::Command7Click() {
 bool seisekitime1::Command16Click() {
     graphPage->OwnTimesChosen();
     auto& b = fw::S().board;
-    b.ViewMode = 3;
     回数など表示();
     b.RecordDayWindow = 3650;
     Label5->setText(QStringLiteral("個人別ﾀｲﾑ"));
-    if (!runListing(int(Listing::Own), QStringLiteral("Command16"), b.RecordDayWindow)) return false;
+    if (!runListing(Listing::Own, QStringLiteral("Command16"), b.RecordDayWindow)) return false;
     Picture6->hide();
     Command9Click();
     showLevelLists();

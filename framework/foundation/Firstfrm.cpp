@@ -1,5 +1,6 @@
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/screennames.h"
+#include "framework/foundation/splash.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 

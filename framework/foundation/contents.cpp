@@ -1,7 +1,7 @@
 #include "framework/foundation/contents.h"
 
 #include "framework/foundation/levels.h"
-#include "framework/foundation/startup.h"
+#include "framework/foundation/criteria.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
 #include "platform/text.h"

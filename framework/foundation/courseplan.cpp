@@ -1,6 +1,6 @@
 #include "framework/foundation/courseplan.h"
 
-#include "framework/foundation/startup.h"
+#include "framework/foundation/datafiles.h"
 #include "framework/foundation/state.h"
 #include "platform/text.h"
 

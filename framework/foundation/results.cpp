@@ -1,6 +1,6 @@
 #include "framework/foundation/results.h"
 
-#include "framework/foundation/startup.h"
+#include "framework/foundation/datafiles.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/screens.h"

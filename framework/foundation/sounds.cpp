@@ -1,5 +1,5 @@
 #include "framework/foundation/sounds.h"
-#include "framework/foundation/startup.h"
+#include "framework/foundation/datafiles.h"
 #include "framework/foundation/state.h"
 
 #include "platform/clock.h"

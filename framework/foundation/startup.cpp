@@ -1,109 +1,23 @@
 #include "framework/foundation/startup.h"
 #include "framework/foundation/courseplan.h"
+#include "framework/foundation/criteria.h"
+#include "framework/foundation/datafiles.h"
 #include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
-#include "framework/foundation/startforms.h"
 
-#include "platform/clock.h"
-#include "platform/form.h"
 #include "platform/paths.h"
 #include "platform/screens.h"
 #include "platform/text.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <cmath>
-#include <limits>
 
 namespace fw {
 namespace {
 
 const QString kShortFile = QStringLiteral("ファイルの中身が足りません。");
 
-// A start-up file that cannot be read ends the program before anything is written: the message
-// names the file so that the teacher knows what to put back.
-[[noreturn]] void endForFile(const QString& text, const QString& nativePath) {
-    plat::msgBox(text + QStringLiteral("\r\n") + nativePath, QStringLiteral("注意"));
-    plat::endProgram(1);
-}
-
-std::int32_t WholeNumber(const QString& item) {
-    // Read into a whole number as the original did: rounded half to even, but kept within the type
-    // where the original stopped with an overflow.
-    const double v = std::nearbyint(plat::Val(item));
-    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(v);
-}
-
 }  // namespace
-
-void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
-    const QString native = plat::resolve(storedPath);
-    if (reader.open(native)) return;
-    if (QFileInfo(native).isFile())
-        endForFile(QStringLiteral("ファイルを読めません。"), native);
-    endForFile(QStringLiteral("ファイルがありません。"), native);
-}
-
-QString DataFilePath(const QString& stem, const QString& extension) {
-    const auto& st = S();
-    const QString unit = program().ContentMode != 0 ? QString::number(st.settings.ContentNo) : QString();
-    return st.folders.DataFolder + stem + unit + extension;
-}
-
-QString CriteriaFilePath() { return DataFilePath(QStringLiteral("タイム回数データ"), QStringLiteral(".txt")); }
-
-std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
-    std::vector<QStringList> rows;
-    // Items run on across lines: a short line takes its missing items from the next one.
-    while (int(rows.size()) < rowLimit && !r.atEnd()) {
-        QStringList items;
-        for (int col = 0; col < CriteriaItems; ++col) items << r.nextText();
-        rows.push_back(items);
-    }
-    return rows;
-}
-
-void ReadCriteriaFile(const QString& storedPath) {
-    plat::ItemReader r;
-    OpenStartupFile(r, storedPath);
-    auto& c = S().criteria;
-    // Rows 0..35 only: lines beyond the last level are not read.
-    const std::vector<QStringList> rows = ReadCriteriaItems(r, MaxLevel + 1);
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const QStringList& items = rows[std::size_t(row)];
-        c.RowTexts[row] = items;
-        c.PassTime[row] = WholeNumber(items[0]);
-        c.PassLineTime[row] = WholeNumber(items[1]);
-        c.ClearPoints[row] = WholeNumber(items[2]);
-        c.ClearRuns[row] = std::clamp<std::int32_t>(WholeNumber(items[3]), -32768, 32767);
-        const double f = plat::Val(items[4]);
-        c.PointFactor[row] = std::fabs(f) <= double(std::numeric_limits<float>::max()) ? float(f) : 0.0f;
-        c.OverpracticeRunLimit[row] = items[5];
-        c.OverpracticePointLimit[row] = items[6];
-        c.RecentDays[row] = items[7];
-        c.OverpracticeDays[row] = items[8];
-        c.CriteriaSpare10[row] = items[9];
-        c.CriteriaSpare11[row] = items[10];
-        c.CriteriaSpare12[row] = items[11];
-    }
-}
-
-std::uint32_t BoardColourForMonth(int month) {
-    if (month <= 2) return 0x80FF;
-    if (month <= 5) return 0xC0FFC0;
-    if (month <= 8) return 0xC0C000;
-    if (month <= 11) return 0x40C0;
-    return 0xC0FFC0;
-}
-
-int DevFolderModeFor(const QString& programFolder) {
-    return programFolder.contains(QStringLiteral("KX2207")) && !programFolder.contains(QStringLiteral("TRELLIS"))
-               ? 1
-               : 0;
-}
 
 void LoadStartupData() {
     auto& st = S();
@@ -166,25 +80,6 @@ void LoadStartupData() {
 void ContinueStartup() {
     LoadStartupData();
     plat::showForm(fw::screen::namesel);
-}
-
-void registerFoundationForms() {
-    plat::registerForm(fw::screen::Firstfrm, [] { return new Firstfrm; });
-    plat::registerForm(fw::screen::BASEFRM, [] { return new BASEFRM; });
-    plat::registerForm(fw::screen::frmver, [] { return new frmver; });
-}
-
-void StartProgram(void (*install)()) {
-    install();
-    if (QCoreApplication::instance()) QCoreApplication::setApplicationName(program().name);
-    plat::showForm(fw::screen::Firstfrm);
-}
-
-int RunProgram(int argc, char** argv, void (*install)()) {
-    QApplication app(argc, argv);
-    plat::initApplication();
-    StartProgram(install);
-    return app.exec();
 }
 
 }  // namespace fw

@@ -191,13 +191,20 @@ struct SoundState {
     int SoundResult = 0;
 };
 
+// The level board's display kind: what its rankings rank by and how a period listing's rows begin.
+enum class RankValueKind { Time = 1, Points = 2 };
+// What the points ranking ranks by, the other figure breaking ties.
+enum class PointsOrder { Total = 1, Today = 2 };
+// The period box's choice; board/listings.h gives each its item and its window of days.
+enum class ListPeriod { ThisWeek = 1, SinceLastWeek, OneMonth, OneYear, All };
+
 struct BoardState {
     int BoardReady = 0;
     int SuppressOptionRedraw = 0;
-    int RankValueKind = 1;
-    int PointsOrder = 1;
-    int ViewMode = 0;
-    int ListPeriod = 0;
+    // Never unset: a board that has not chosen yet ranks by time, and points by the total.
+    fw::RankValueKind RankValueKind = fw::RankValueKind::Time;
+    fw::PointsOrder PointsOrder = fw::PointsOrder::Total;
+    fw::ListPeriod ListPeriod = fw::ListPeriod::OneMonth;
     int BoardScrollPos = 0;
     int LastLevelCleared = 0;
     std::int32_t TodayRunsAllLevels = 0;
@@ -285,7 +292,7 @@ struct ProgramSwitches {
 
 // The program running: its name, version, identity routines and switches, set by programs/.
 struct ProgramVariant : ProgramSwitches {
-    QString name;                           // executable name, e.g. "vu"
+    QString name;                           // executable name, as programs/ gives it
     QString version;                        // e.g. "1.0.14"
     void (*SetProgramIdentity)() = nullptr;
     void (*SetupLevelsAndShowBoard)() = nullptr;

@@ -4,5 +4,5 @@
 namespace practice {
 void registerSignInForms();   // "namesel"
 void registerResultForms();   // "FrmSyuuryou"
-void registerVuDrill();       // "MainFrm" of the reduce-fractions drill
+void registerReduceDrill();       // "MainFrm" of the reduce-fractions drill
 }  // namespace practice

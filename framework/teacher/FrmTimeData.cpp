@@ -2,7 +2,7 @@
 
 #include "framework/foundation/results.h"
 #include "framework/foundation/screennames.h"
-#include "framework/foundation/startup.h"
+#include "framework/foundation/criteria.h"
 #include "framework/foundation/state.h"
 #include "framework/teacher/criteriaedit.h"
 #include "platform/records.h"

@@ -1,6 +1,6 @@
 #include "framework/teacher/criteriaedit.h"
 
-#include "framework/foundation/startup.h"
+#include "framework/foundation/criteria.h"
 #include "platform/text.h"
 
 #include <algorithm>

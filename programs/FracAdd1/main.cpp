@@ -1,4 +1,4 @@
-#include "framework/foundation/startup.h"
+#include "framework/foundation/runprogram.h"
 #include "programs/FracAdd1/identity.h"
 
 int main(int argc, char** argv) { return fw::RunProgram(argc, argv, &programs::FracAdd1::install); }

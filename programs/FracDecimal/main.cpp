@@ -1,4 +1,4 @@
-#include "framework/foundation/startup.h"
+#include "framework/foundation/runprogram.h"
 #include "programs/FracDecimal/identity.h"
 
 int main(int argc, char** argv) { return fw::RunProgram(argc, argv, &programs::FracDecimal::install); }

@@ -3,7 +3,7 @@
 #include "framework/board/forms.h"
 #include "framework/foundation/levels.h"
 #include "framework/foundation/screennames.h"
-#include "framework/foundation/startup.h"
+#include "framework/foundation/runprogram.h"
 #include "framework/practice/forms.h"
 #include "framework/teacher/forms.h"
 #include "framework/teacher/worksheet_forms.h"

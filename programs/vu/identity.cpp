@@ -29,7 +29,7 @@ void SetupLevelsAndShowBoard() {
 void install() {
     programs::installProgram(programs::variant(QStringLiteral("vu"), QStringLiteral("1.0.14"),
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
-                             &practice::registerVuDrill);
+                             &practice::registerReduceDrill);
 }
 
 }  // namespace programs::vu

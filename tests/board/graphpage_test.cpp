@@ -167,7 +167,6 @@ TEST_F(GraphScreen, GraphButtonDrawsTheSignedInPupilsFirstThreeLevels) {
     EXPECT_TRUE(g->Command25->isVisible());
     EXPECT_EQ(g->GraphPupil, 1);
     EXPECT_EQ(g->GraphLevel, 3);
-    EXPECT_EQ(st.board.ViewMode, 3);
     EXPECT_EQ(st.board.RecordDayWindow, 3650);
 
     // Places and points of level 1 come from the graph's own rankings.

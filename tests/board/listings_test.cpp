@@ -19,6 +19,7 @@
 namespace {
 
 const QDate Day(2024, 5, 13);   // a Monday
+constexpr auto Time = fw::RankValueKind::Time, Points = fw::RankValueKind::Points;
 
 class Listings : public ::testing::Test {
 protected:
@@ -40,7 +41,7 @@ protected:
         r.RunTimeOfDay = plat::toOaTime(t);
         return r;
     }
-    static board::ListingFilter filter(board::Listing kind, int window = 0, int rankValueKind = 1,
+    static board::ListingFilter filter(board::Listing kind, int window = 0, fw::RankValueKind rankValueKind = Time,
                                        const QString& grade = QStringLiteral("全学年")) {
         board::ListingFilter f;
         f.kind = kind;
@@ -75,9 +76,9 @@ TEST_F(Listings, RowsOfEachListing) {
     for (const Case& c : {
              Case{filter(Listing::Today), yamada, QStringLiteral("  20秒 09:05●山田太郎　●11")},
              Case{filter(Listing::Today), satoOut, QStringLiteral("　　× 14:32③佐藤　　　③")},
-             Case{filter(Listing::Period, 30, 1), yamada, QStringLiteral("  20秒 05/13●山田太郎　●11")},
-             Case{filter(Listing::Period, 30, 2), yamada, QStringLiteral("   11 05/13●山田太郎　●20秒")},
-             Case{filter(Listing::Period, 30, 2), satoOut, QStringLiteral("　　× 05/13③佐藤　　　③")},
+             Case{filter(Listing::Period, 30, Time), yamada, QStringLiteral("  20秒 05/13●山田太郎　●11")},
+             Case{filter(Listing::Period, 30, Points), yamada, QStringLiteral("   11 05/13●山田太郎　●20秒")},
+             Case{filter(Listing::Period, 30, Points), satoOut, QStringLiteral("　　× 05/13③佐藤　　　③")},
              Case{filter(Listing::Own, 3650), yamada, QStringLiteral("2024/05/13 9:05:07  20秒")},
              Case{filter(Listing::Own, 3650), run(Day, QTime(9, 5, 7), 1, 1, 99999),
                   QStringLiteral("2024/05/13 9:05:07    ×")},
@@ -120,15 +121,15 @@ TEST_F(Listings, WhichRecordsEachListingKeeps) {
              Case{filter(Listing::Today), run(Day, t, 2, 4, 30), false, "level above the count"},
              Case{filter(Listing::Today), run(Day, t, 2, 0, 30), false, "level 0"},
              Case{filter(Listing::Today), run(Day, t, 6000, 1, 30), false, "pupil beyond the roster tables"},
-             Case{filter(Listing::Today, 0, 1, QStringLiteral("小４")), run(Day, t, 2, 1, 30), false, "grade"},
-             Case{filter(Listing::Today, 0, 1, QStringLiteral("小３")), run(Day, t, 2, 1, 30), true, "grade kept"},
+             Case{filter(Listing::Today, 0, Time, QStringLiteral("小４")), run(Day, t, 2, 1, 30), false, "grade"},
+             Case{filter(Listing::Today, 0, Time, QStringLiteral("小３")), run(Day, t, 2, 1, 30), true, "grade kept"},
              Case{filter(Listing::Period, 7), run(Day.addDays(-6), t, 2, 1, 30), true, "first day of 7"},
              Case{filter(Listing::Period, 7), run(Day.addDays(-7), t, 2, 1, 30), false, "8 days back"},
              Case{filter(Listing::Period, 7), run(Day.addDays(3), t, 2, 1, 30), true, "a later date"},
              Case{filter(Listing::Own, 3650), run(Day, t, 2, 1, 30), false, "another pupil"},
              Case{filter(Listing::Own, 3650), run(Day.addDays(-3649), t, 1, 1, 30), true, "ten years"},
              Case{filter(Listing::Own, 3650), run(Day.addDays(-3650), t, 1, 1, 30), false, "beyond ten years"},
-             Case{filter(Listing::Own, 3650, 1, QStringLiteral("小３")), run(Day, t, 1, 1, 30), false,
+             Case{filter(Listing::Own, 3650, Time, QStringLiteral("小３")), run(Day, t, 1, 1, 30), false,
                   "own times of a pupil outside the filter"},
          })
         EXPECT_EQ(board::ListingRow(c.f, c.r).has_value(), c.listed) << c.why;
@@ -143,10 +144,13 @@ TEST_F(Listings, WhichRecordsEachListingKeeps) {
 
 TEST_F(Listings, PeriodWindows) {
     const QDate sunday(2024, 5, 12), wednesday(2024, 5, 15);
-    struct Case { int period; QDate day; int days; };
-    for (const Case c : {Case{1, sunday, 7}, Case{2, sunday, 14}, Case{1, wednesday, 3}, Case{2, wednesday, 10},
-                         Case{1, Day, 1}, Case{3, Day, 30}, Case{4, Day, 365}, Case{5, Day, 3650}})
-        EXPECT_EQ(board::RecordDayWindowFor(c.period, c.day), c.days) << c.period << " " << c.day.toString().toStdString();
+    using P = fw::ListPeriod;
+    struct Case { P period; QDate day; int days; };
+    for (const Case c : {Case{P::ThisWeek, sunday, 7}, Case{P::SinceLastWeek, sunday, 14}, Case{P::ThisWeek, wednesday, 3},
+                         Case{P::SinceLastWeek, wednesday, 10}, Case{P::ThisWeek, Day, 1}, Case{P::OneMonth, Day, 30},
+                         Case{P::OneYear, Day, 365}, Case{P::All, Day, 3650}})
+        EXPECT_EQ(board::RecordDayWindowFor(c.period, c.day), c.days)
+            << int(c.period) << " " << c.day.toString().toStdString();
 }
 
 // The order a list shows, whether its figures fit one packed key or are compared one by one: every

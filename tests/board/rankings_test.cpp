@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int Level = 1;
+constexpr auto Time = fw::RankValueKind::Time, Points = fw::RankValueKind::Points;
+constexpr auto Total = fw::PointsOrder::Total, Today = fw::PointsOrder::Today;
 
 class Ranking : public ::testing::Test {
 protected:
@@ -75,7 +77,7 @@ TEST_F(Ranking, BestTimesShareAPlaceAndThoseWithoutATimeComeLast) {
             {6, QStringLiteral("伊藤"), 1, 99998}});
     st.pupil.CurrentPupil = 1;
 
-    EXPECT_EQ(board::RankingRows(Level, 1, 1, QStringLiteral("全学年")),
+    EXPECT_EQ(board::RankingRows(Level, Time, Total, QStringLiteral("全学年")),
               (QStringList{QStringLiteral(" 1③鈴木一郎　    38 　"), QStringLiteral(" 2③佐藤　　　    45 　"),
                            QStringLiteral(" 2●山田太郎　    45 ●"), QStringLiteral(" 4⑤高橋　　　    50 　"),
                            QStringLiteral(" 5①伊藤　　　*失敗* 　"), QStringLiteral("--④田中　　　------ 　")}));
@@ -84,15 +86,15 @@ TEST_F(Ranking, BestTimesShareAPlaceAndThoseWithoutATimeComeLast) {
     EXPECT_EQ(st.board.RankKeys[1], 38);
 
     // The graph's rows: a wider place and a longer dash.
-    const QStringList graph = board::RankingRows(Level, 1, 1, QStringLiteral("全学年"), board::RankRowStyle::Graph);
+    const QStringList graph = board::RankingRows(Level, Time, Total, QStringLiteral("全学年"), board::RankRowStyle::Graph);
     EXPECT_EQ(graph.first(), QStringLiteral("  1③鈴木一郎　    38 　"));
     EXPECT_EQ(graph.last(), QStringLiteral("---④田中　　　------ 　"));
 
     // Third-graders keep their places among the whole roster.
-    EXPECT_EQ(board::RankingRows(Level, 1, 1, QStringLiteral("小３")),
+    EXPECT_EQ(board::RankingRows(Level, Time, Total, QStringLiteral("小３")),
               (QStringList{QStringLiteral(" 1③鈴木一郎　    38 　"), QStringLiteral(" 2③佐藤　　　    45 　")}));
     // A filter text that names no group keeps no one.
-    EXPECT_TRUE(board::RankingRows(Level, 1, 1, QStringLiteral("大人")).isEmpty());
+    EXPECT_TRUE(board::RankingRows(Level, Time, Total, QStringLiteral("大人")).isEmpty());
 }
 
 TEST_F(Ranking, TodaysPointsHideThoseWithoutPointsTodayButCountThem) {
@@ -102,7 +104,7 @@ TEST_F(Ranking, TodaysPointsHideThoseWithoutPointsTodayButCountThem) {
             {3, QStringLiteral("鈴木"), 4, 99999, 1, 10}});
     st.pupil.CurrentPupil = 3;
     // Of two equal keys the one further back in the roster comes first, as the shared sort has it.
-    EXPECT_EQ(board::RankingRows(Level, 2, 2, QStringLiteral("全学年")),
+    EXPECT_EQ(board::RankingRows(Level, Points, Today, QStringLiteral("全学年")),
               (QStringList{QStringLiteral(" 2●鈴木　　　  1/   10"), QStringLiteral(" 2④佐藤　　　  1/   10")}));
 }
 
@@ -110,16 +112,17 @@ TEST_F(Ranking, TotalPointsTieOnTheTotalAlone) {
     roster({{1, QStringLiteral("山田"), 4, 99999, 5, 300},
             {2, QStringLiteral("佐藤"), 4, 99999, 0, 300},
             {3, QStringLiteral("鈴木"), 4, 99999, 0, 500}});
-    EXPECT_EQ(board::RankingRows(Level, 2, 1, QStringLiteral("全学年")),
+    EXPECT_EQ(board::RankingRows(Level, Points, Total, QStringLiteral("全学年")),
               (QStringList{QStringLiteral(" 1④鈴木　　　  0/  500"), QStringLiteral(" 2④山田　　　  5/  300"),
                            QStringLiteral(" 2④佐藤　　　  0/  300")}));
-    // Kind and order 0 count as time and total.
-    EXPECT_EQ(board::RankingRows(Level, 2, 0, QStringLiteral("全学年")).first(), QStringLiteral(" 1④鈴木　　　  0/  500"));
+    // A board that has not chosen an order ranks by the total.
+    EXPECT_EQ(board::RankingRows(Level, Points, fw::BoardState{}.PointsOrder, QStringLiteral("全学年")).first(),
+              QStringLiteral(" 1④鈴木　　　  0/  500"));
 }
 
 TEST_F(Ranking, AHugeTotalStillRanksFirst) {
     roster({{1, QStringLiteral("山田"), 4, 99999, 0, 10}, {2, QStringLiteral("佐藤"), 4, 99999, 0, 3000000}});
-    const QStringList rows = board::RankingRows(Level, 2, 1, QStringLiteral("全学年"));
+    const QStringList rows = board::RankingRows(Level, Points, Total, QStringLiteral("全学年"));
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_TRUE(rows.first().startsWith(QStringLiteral(" 1④佐藤"))) << rows.first().toStdString();
 }
@@ -128,17 +131,17 @@ TEST_F(Ranking, PlacesFromAHundredShowTheirLastDigits) {
     QList<Pupil> pupils;
     for (int i = 1; i <= 101; ++i) pupils << Pupil{i, QStringLiteral("生徒%1").arg(i), 4, i};
     roster(pupils);
-    const QStringList rows = board::RankingRows(Level, 1, 1, QStringLiteral("全学年"));
+    const QStringList rows = board::RankingRows(Level, Time, Total, QStringLiteral("全学年"));
     ASSERT_EQ(rows.size(), 101);
     EXPECT_EQ(rows[99], QStringLiteral("00④生徒100   100 　"));
-    EXPECT_EQ(board::RankingRows(Level, 1, 1, QStringLiteral("全学年"), board::RankRowStyle::Graph)[100],
+    EXPECT_EQ(board::RankingRows(Level, Time, Total, QStringLiteral("全学年"), board::RankRowStyle::Graph)[100],
               QStringLiteral("101④生徒101   101 　"));
 }
 
 TEST_F(Ranking, AScoredLevelPutsTheHighestScoreFirst) {
     roster({{1, QStringLiteral("山田"), 4, 80}, {2, QStringLiteral("佐藤"), 4}, {3, QStringLiteral("鈴木"), 4, 95}});
     st.identity.LevelKind[Level] = 2;
-    EXPECT_EQ(board::RankingRows(Level, 1, 1, QStringLiteral("全学年")),
+    EXPECT_EQ(board::RankingRows(Level, Time, Total, QStringLiteral("全学年")),
               (QStringList{QStringLiteral(" 1④鈴木　　　    95 　"), QStringLiteral(" 2④山田　　　    80 　"),
                            QStringLiteral("--④佐藤　　　------ 　")}));
 }

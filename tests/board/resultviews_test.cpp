@@ -191,7 +191,7 @@ TEST_F(ResultViews, ABoardClosedWhileItsListingWaitsForTheFileIsLeftAlone) {
 
 TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
     click(b->Option2[0]);
-    EXPECT_EQ(st.board.RankValueKind, 1);
+    EXPECT_EQ(st.board.RankValueKind, fw::RankValueKind::Time);
     EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
     EXPECT_EQ(b->Label5->text(), QStringLiteral("ベスト成績"));
     EXPECT_EQ(rowsOf(b->List5[1]),
@@ -202,7 +202,6 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 
     click(b->Option1[2]);
     EXPECT_EQ(b->Label5->text(), QStringLiteral("本日の成績"));
-    EXPECT_EQ(st.board.ViewMode, 2);
     // 95 seconds (two blanks in front) sorts before 123 seconds (one blank).
     EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 10:00●山田　太郎●4"),
                                                 QStringLiteral(" 123秒 10:00③佐藤　花子③1")}));
@@ -223,11 +222,11 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 
     // On a Monday "since last week" keeps yesterday; "this week" only today.
     QTest::keyClick(b->Combo2, Qt::Key_Up);
-    EXPECT_EQ(st.board.ListPeriod, 2);
+    EXPECT_EQ(st.board.ListPeriod, fw::ListPeriod::SinceLastWeek);
     EXPECT_EQ(st.board.RecordDayWindow, 8);
     EXPECT_EQ(b->List5[1]->count(), 3);
     QTest::keyClick(b->Combo2, Qt::Key_Up);
-    EXPECT_EQ(st.board.ListPeriod, 1);
+    EXPECT_EQ(st.board.ListPeriod, fw::ListPeriod::ThisWeek);
     EXPECT_EQ(st.board.RecordDayWindow, 1);
     EXPECT_EQ(rowsOf(b->List5[1]), (QStringList{QStringLiteral("  95秒 06/15●山田　太郎●4"),
                                                 QStringLiteral(" 123秒 06/15③佐藤　花子③1")}));
@@ -237,7 +236,7 @@ TEST_F(ResultViews, TimeKindBestTodayAndPeriod) {
 TEST_F(ResultViews, PointsKindFollowsTheChosenView) {
     click(b->Option1[2]);   // "本日順"
     EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今日の順位）"));
-    EXPECT_EQ(st.board.PointsOrder, 2);
+    EXPECT_EQ(st.board.PointsOrder, fw::PointsOrder::Today);
     // 鈴木 has no points today: not shown.
     EXPECT_EQ(rowsOf(b->List5[1]),
               (QStringList{QStringLiteral(" 1●山田　太郎  4/    4"), QStringLiteral(" 2③佐藤　花子  1/    1")}));
@@ -258,7 +257,7 @@ TEST_F(ResultViews, PointsKindFollowsTheChosenView) {
     EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("BEST表示"));
     EXPECT_EQ(b->Option1[3]->text(), QStringLiteral("すべて"));
     click(b->Option1[1]);
-    const int period = st.board.ListPeriod;
+    const fw::ListPeriod period = st.board.ListPeriod;
     b->Combo2->setCurrentIndex(0);
     emit b->Combo2->activated(0);
     EXPECT_EQ(st.board.ListPeriod, period);
@@ -518,6 +517,56 @@ TEST_F(DatesAndTimes, PeriodRowsOfOneFigureStandInDateOrder) {
     EXPECT_EQ(points.first(), QStringLiteral("    5 12/30③佐藤　花子③50秒"));
     EXPECT_EQ(points[1], QStringLiteral("    5 01/02③佐藤　花子③50秒"));
     expectFinished();
+}
+
+// Each item of the period box, at both ends of a week: the run on the first day the item keeps is
+// shown, the run one day before it is not. 山田 ran 40 seconds on the day kept and 41 on the day before;
+// 佐藤 95 seconds today. The board shows the time kind's period listing, faster runs first.
+TEST_F(ResultViews, EachPeriodItemKeepsItsDaysAndNoMore) {
+    const QDateTime sundayLast(QDate(2026, 6, 21), QTime(23, 59, 59)), mondayFirst(QDate(2026, 6, 22), QTime(0, 0, 0));
+    struct Case {
+        QDateTime now;
+        int item;
+        QDate kept, dropped;
+    };
+    click(b->Option2[0]);   // "ﾀｲﾑ表示"
+    click(b->Option1[3]);   // the period listing
+    // A pupil picks an item with the arrow keys; a box already on it is moved off and back.
+    const auto pick = [this](int item) {
+        if (b->Combo2->currentIndex() == item) QTest::keyClick(b->Combo2, item > 0 ? Qt::Key_Up : Qt::Key_Down);
+        while (b->Combo2->currentIndex() > item) QTest::keyClick(b->Combo2, Qt::Key_Up);
+        while (b->Combo2->currentIndex() < item) QTest::keyClick(b->Combo2, Qt::Key_Down);
+    };
+    for (const Case& c : {
+             // The last second of a Sunday: this week is Monday to today.
+             Case{sundayLast, 0, QDate(2026, 6, 15), QDate(2026, 6, 14)},
+             Case{sundayLast, 1, QDate(2026, 6, 8), QDate(2026, 6, 7)},
+             Case{sundayLast, 2, QDate(2026, 5, 23), QDate(2026, 5, 22)},
+             Case{sundayLast, 3, QDate(2025, 6, 22), QDate(2025, 6, 21)},
+             Case{sundayLast, 4, QDate(2016, 6, 24), QDate(2016, 6, 23)},
+             // The first second of the Monday after: this week is today alone.
+             Case{mondayFirst, 0, QDate(2026, 6, 22), QDate(2026, 6, 21)},
+             Case{mondayFirst, 1, QDate(2026, 6, 15), QDate(2026, 6, 14)},
+             Case{mondayFirst, 2, QDate(2026, 5, 24), QDate(2026, 5, 23)},
+             Case{mondayFirst, 3, QDate(2025, 6, 23), QDate(2025, 6, 22)},
+             Case{mondayFirst, 4, QDate(2016, 6, 25), QDate(2016, 6, 24)},
+         }) {
+        env.clock.t = c.now;
+        const QDate today = c.now.date();
+        const auto monthDay = [](const QDate& d) { return d.toString(QStringLiteral("MM/dd")); };
+        tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(c.dropped, 1, 1, 41, 0),
+                                                    tsupport::resultRecord(c.kept, 1, 1, 40, 0),
+                                                    tsupport::resultRecord(today, 2, 1, 95, 0)});
+        pick(c.item);
+        const std::string what = b->Combo2->currentText().trimmed().toStdString() + " at " +
+                                 c.now.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(shownRows(b->List5[1]),
+                  (QStringList{QStringLiteral("  40秒 ") + monthDay(c.kept) + QStringLiteral("●山田　太郎●6"),
+                               QStringLiteral("  95秒 ") + monthDay(today) + QStringLiteral("③佐藤　花子③4")}))
+            << what;
+        EXPECT_TRUE(b->List5[2]->count() == 0) << what;
+        expectFinished();
+    }
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(Board, LabelsOfThePupilAndTheLevels) {
     EXPECT_EQ(b->Option1[1]->text(), QStringLiteral("累計順"));
     EXPECT_TRUE(b->Option1[1]->isChecked());
     EXPECT_TRUE(b->Option2[1]->isChecked());
-    EXPECT_EQ(st.board.RankValueKind, 2);
+    EXPECT_EQ(st.board.RankValueKind, fw::RankValueKind::Points);
     EXPECT_EQ(b->Label5->text(), QStringLiteral("獲得ポイント（今まで順位）"));
     EXPECT_FALSE(b->Picture2->isVisible());
     EXPECT_FALSE(b->Picture6->isVisible());

@@ -2,7 +2,6 @@
 
 #include "framework/foundation/results.h"
 #include "framework/foundation/run.h"
-#include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "platform/screens.h"
 #include "platform/text.h"

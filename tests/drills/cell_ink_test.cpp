@@ -7,7 +7,7 @@
 #include "drills/decimal/decimalproblem.h"
 #include "drills/mixed/mixedproblem.h"
 #include "drills/sub/subgenerator.h"
-#include "framework/practice/vuproblem.h"
+#include "framework/practice/reduceproblem.h"
 #include "platform/screens.h"
 #include "programs/FracAdd1/identity.h"
 #include "programs/FracDecimal/identity.h"
@@ -189,7 +189,7 @@ std::vector<Cell> vuCells(QWidget* f) {
     std::set<QString> d, n, rd, rn;
     for (int den = 4; den <= 49; ++den)
         for (int num = 2; num <= den - 2; ++num) {
-            const vu::Problem p = vu::problemOf(den, num);
+            const reduce::Problem p = reduce::problemOf(den, num);
             if (p.gcd <= 1) continue;
             d.insert(QString::number(p.denominator));
             n.insert(QString::number(p.numerator));
@@ -204,7 +204,7 @@ std::vector<Cell> vuCells(QWidget* f) {
     for (int k = 1; k <= 6; ++k) {
         auto* box = f->findChild<QLabel*>(QStringLiteral("lblBunsuuIn(%1)").arg(k));
         box->show();
-        out.push_back({box->objectName(), typed(box, QStringLiteral("/") + digitKeys(), vu::BoxCharLimit)});
+        out.push_back({box->objectName(), typed(box, QStringLiteral("/") + digitKeys(), reduce::BoxCharLimit)});
     }
     return out;
 }

@@ -2,7 +2,6 @@
 
 #include "framework/foundation/results.h"
 #include "framework/foundation/run.h"
-#include "framework/foundation/startup.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>

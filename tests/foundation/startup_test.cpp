@@ -2,6 +2,8 @@
 // version box.
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/startforms.h"
+#include "framework/foundation/runprogram.h"
+#include "framework/foundation/splash.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"

@@ -209,7 +209,7 @@ TEST_F(Result, AgainStartsTheSameLevel) {
     r->Timer1_Timer();
     QTest::keyClick(r->Command5, Qt::Key_Return);
     plat::doEvents();
-    vu::MainFrm* f = drill();
+    reduce::MainFrm* f = drill();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(fw::S().run.SelectedLevel, 2);

@@ -5,7 +5,7 @@
 #include "framework/foundation/state.h"
 #include "framework/practice/namesel.h"
 #include "framework/practice/roster.h"
-#include "framework/practice/vudrill.h"
+#include "framework/practice/reducedrill.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/system.h"
@@ -137,7 +137,7 @@ TEST_F(SignIn, MinutesSinceSignInReadTheSameOnTheBoardAndTheDrill) {
         env.clock.advanceMs(c.drillAfterMs);
         QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key_1);
         plat::doEvents();
-        auto* d = plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm"));
+        auto* d = plat::loaded<reduce::MainFrm>(QStringLiteral("MainFrm"));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->sLabel13->text().toStdString(), c.drill);
         // The strip's own ten-second clock reads the same way.

@@ -6,7 +6,7 @@
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
 #include "framework/practice/FrmSyuuryou.h"
-#include "framework/practice/vudrill.h"
+#include "framework/practice/reducedrill.h"
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "programs/vu/identity.h"
@@ -49,12 +49,12 @@ protected:
         tsupport::Installation::writeBytes(inst.resultsFile(), old + fw::encodeResultRecord(r));
     }
 
-    vu::MainFrm* start(int level) {
+    reduce::MainFrm* start(int level) {
         fw::S().run.SelectedLevel = level;
         fw::StartRun();
         return drill();
     }
-    static vu::MainFrm* drill() { return plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm")); }
+    static reduce::MainFrm* drill() { return plat::loaded<reduce::MainFrm>(QStringLiteral("MainFrm")); }
     static practice::FrmSyuuryou* results() {
         return plat::loaded<practice::FrmSyuuryou>(QStringLiteral("FrmSyuuryou"));
     }
@@ -70,7 +70,7 @@ protected:
     }
 
     // Reads the problem from the form and types its answer in one step.
-    static void answerRight(vu::MainFrm* f) {
+    static void answerRight(reduce::MainFrm* f) {
         const int d = f->qLabel1->text().toInt();
         const int n = f->qLabel2->text().toInt();
         const int g = fw::GreatestCommonDivisor(n, d);
@@ -78,7 +78,7 @@ protected:
     }
 
     // Moves the clock on and lets the run clock tick.
-    void tick(vu::MainFrm* f, int seconds) {
+    void tick(reduce::MainFrm* f, int seconds) {
         env.clock.advanceMs(seconds * 1000);
         f->sTimer1_Timer();
     }

@@ -22,7 +22,7 @@ void checkResultScreen(practice::FrmSyuuryou* r) {
 
 TEST_F(Road, LevelOneFromStartToTheRecord) {
     ASSERT_TRUE(plat::isRegistered(QStringLiteral("seisekitime1")));
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(f->sLabel9->text(), QString::number(10 - i));
@@ -71,7 +71,7 @@ TEST_F(Road, SignInRunAndBackToTheBoard) {
     ASSERT_NE(board, nullptr);
     QTest::keyClick(board, '1');
     plat::doEvents();
-    vu::MainFrm* f = drill();
+    reduce::MainFrm* f = drill();
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 10; ++i) {
         tick(f, 3);
@@ -94,11 +94,11 @@ TEST_F(Road, SignInRunAndBackToTheBoard) {
 TEST(VuEndOfRun, TypingThroughATimeOutNeverSkipsTheResultScreen) {
     tsupport::Program prog(QStringLiteral("vu"), &programs::vu::install, &programs::vu::SetupLevelsAndShowBoard);
     prog.startRun(1);
-    ASSERT_NE(plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm")), nullptr);
+    ASSERT_NE(plat::loaded<reduce::MainFrm>(QStringLiteral("MainFrm")), nullptr);
     tsupport::expectTypingThroughTheEndKeepsTheResultScreen(
         prog, {[] { return fw::S().run.RunStartTimer; },
                [] {
-                   if (auto* f = plat::loaded<vu::MainFrm>(QStringLiteral("MainFrm"))) f->sTimer1_Timer();
+                   if (auto* f = plat::loaded<reduce::MainFrm>(QStringLiteral("MainFrm"))) f->sTimer1_Timer();
                }});
 }
 

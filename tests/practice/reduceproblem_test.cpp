@@ -1,6 +1,6 @@
 // The reduce-fractions drill's problems and judging, without the screen.
 #include "framework/foundation/helpers.h"
-#include "framework/practice/vuproblem.h"
+#include "framework/practice/reduceproblem.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,14 @@
 
 namespace {
 
-using vu::PairVerdict;
+using reduce::PairVerdict;
 
 TEST(VuProblem, LowestTermsOfAProblem) {
     const struct { int d, n, g, rd, rn; } cases[] = {
         {8, 6, 2, 4, 3}, {24, 12, 12, 2, 1}, {49, 42, 7, 7, 6}, {9, 4, 1, 9, 4},
     };
     for (const auto& c : cases) {
-        const vu::Problem p = vu::problemOf(c.d, c.n);
+        const reduce::Problem p = reduce::problemOf(c.d, c.n);
         EXPECT_EQ(p.denominator, c.d);
         EXPECT_EQ(p.numerator, c.n);
         EXPECT_EQ(p.gcd, c.g) << c.n << "/" << c.d;
@@ -30,7 +30,7 @@ TEST(VuProblem, DrawnProblemsCanBeReducedWithinTheLevelsRange) {
     for (const auto& c : cases) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) {
-            const vu::Problem p = vu::drawProblem(c.level);
+            const reduce::Problem p = reduce::drawProblem(c.level);
             ASSERT_GT(p.gcd, 1) << c.level;
             ASSERT_EQ(p.gcd, fw::GreatestCommonDivisor(p.numerator, p.denominator));
             ASSERT_TRUE(p.denominator >= c.lowest && p.denominator <= c.highest) << c.level << ": " << p.denominator;
@@ -45,13 +45,13 @@ TEST(VuProblem, DrawnProblemsCanBeReducedWithinTheLevelsRange) {
 }
 
 TEST(VuProblem, KeysAndBoxValues) {
-    for (const char ch : std::string("/0123456789")) EXPECT_TRUE(vu::boxTakes(QChar(ch))) << ch;
-    for (const char ch : std::string(".-+ a:\b")) EXPECT_FALSE(vu::boxTakes(QChar(ch))) << ch;
-    EXPECT_FALSE(vu::boxTakes(QChar(0xFF11)));   // a full-width digit
+    for (const char ch : std::string("/0123456789")) EXPECT_TRUE(reduce::boxTakes(QChar(ch))) << ch;
+    for (const char ch : std::string(".-+ a:\b")) EXPECT_FALSE(reduce::boxTakes(QChar(ch))) << ch;
+    EXPECT_FALSE(reduce::boxTakes(QChar(0xFF11)));   // a full-width digit
     const struct { const char* text; std::int64_t value; } cases[] = {
         {"12/", 12}, {"/", 0}, {"", 0}, {"007", 7}, {"3/4", 3}, {"/5", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(vu::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(reduce::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(VuProblem, ADenominatorStepDividesTheOneBeforeAndIsAMultipleOfTheLowest) {
@@ -63,7 +63,7 @@ TEST(VuProblem, ADenominatorStepDividesTheOneBeforeAndIsAMultipleOfTheLowest) {
         {0, 24, false},  {65544, 24, false}, {1'000'000'000'000LL, 24, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(vu::denominatorFits(c.typed, c.before, 2), c.fits) << c.typed << " after " << c.before;
+        EXPECT_EQ(reduce::denominatorFits(c.typed, c.before, 2), c.fits) << c.typed << " after " << c.before;
 }
 
 TEST(VuProblem, JudgingATypedFraction) {
@@ -82,9 +82,9 @@ TEST(VuProblem, JudgingATypedFraction) {
         {65538, 32769, 2, PairVerdict::Wrong, ""},   // 2/1 in 16 bits: never taken for an answer
     };
     for (const auto& c : cases) {
-        const PairVerdict v = vu::judgePair(c.d, c.n, 2, 1, c.box);
+        const PairVerdict v = reduce::judgePair(c.d, c.n, 2, 1, c.box);
         EXPECT_EQ(v, c.verdict) << c.n << "/" << c.d << " in box " << c.box;
-        EXPECT_EQ(vu::pairWarning(v, c.box), QString::fromUtf8(c.warning)) << c.n << "/" << c.d << " in box " << c.box;
+        EXPECT_EQ(reduce::pairWarning(v, c.box), QString::fromUtf8(c.warning)) << c.n << "/" << c.d << " in box " << c.box;
     }
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using Drill = VuFixture;
 
-QString box(vu::MainFrm* f, int i) { return f->lblBunsuuIn[i]->text(); }
+QString box(reduce::MainFrm* f, int i) { return f->lblBunsuuIn[i]->text(); }
 
 TEST_F(Drill, StatusStripAndTimeBarAtTheStart) {
     addRecord(1, 50);
@@ -16,7 +16,7 @@ TEST_F(Drill, StatusStripAndTimeBarAtTheStart) {
     addRecord(2, 80);
     addRecord(1, 90, 1);   // yesterday: not today's
     fw::ComputeResultStatistics();
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Label1->text(), QStringLiteral("vuしなさい"));
     EXPECT_EQ(f->sLabel2->text(), QStringLiteral("vu"));
@@ -45,7 +45,7 @@ TEST_F(Drill, StatusStripAndTimeBarAtTheStart) {
 
 TEST_F(Drill, PracticeLevelShowsNoRunCounts) {
     fw::S().identity.LevelNames[1] = QStringLiteral("レベル４練習");
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->sLabel11->text(), QStringLiteral("－"));
     EXPECT_EQ(f->sLabel12->text(), QStringLiteral("－"));
@@ -63,7 +63,7 @@ TEST_F(Drill, SixEighthsAtOnceOrInTwoSteps) {
         SCOPED_TRACE(c.keys.toStdString());
         env.sound.played.clear();
         fw::S().run.CorrectCount = 0;
-        vu::MainFrm* f = drill() ? drill() : start(1);
+        reduce::MainFrm* f = drill() ? drill() : start(1);
         f->Commandkakunin_Click();
         f->showProblem(8, 6);
         type(f, c.keys);
@@ -95,7 +95,7 @@ TEST_F(Drill, TwelveTwentyFourthsInThreeSteps) {
         SCOPED_TRACE(c.keys.toStdString());
         env.sound.played.clear();
         fw::S().run.CorrectCount = 0;
-        vu::MainFrm* f = drill() ? drill() : start(3);
+        reduce::MainFrm* f = drill() ? drill() : start(3);
         f->Commandkakunin_Click();
         f->showProblem(24, 12);
         QStringList seen;
@@ -126,7 +126,7 @@ TEST_F(Drill, TwelveTwentyFourthsInThreeSteps) {
 }
 
 TEST_F(Drill, WrongDenominatorAndTheTwoPluses) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     f->showProblem(8, 6);
     type(f, QStringLiteral("5 "));   // neither divides 8 nor is a multiple of 4
@@ -152,7 +152,7 @@ TEST_F(Drill, WrongDenominatorAndTheTwoPluses) {
 }
 
 TEST_F(Drill, WrongAnswerTakesOneCorrectBack) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     answerRight(f);
     EXPECT_EQ(f->sLabel9->text(), QStringLiteral("9"));
@@ -166,12 +166,12 @@ TEST_F(Drill, BoxValuesAreTheirLeadingDigits) {
     const struct { const char* text; std::int64_t value; } cases[] = {
         {"12/", 12}, {"/", 0}, {"", 0}, {"007", 7}, {"3/4", 3}, {"/5", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(vu::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
-    EXPECT_GT(vu::boxValue(QStringLiteral("123456789012345678901234567890")), 32767);
+    for (const auto& c : cases) EXPECT_EQ(reduce::boxValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_GT(reduce::boxValue(QStringLiteral("123456789012345678901234567890")), 32767);
 }
 
 TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     f->showProblem(12, 6);
     type(f, QStringLiteral(" / "));
@@ -189,7 +189,7 @@ TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {
 // A box shows what it holds whole: it takes three characters and drops further ones without a sound;
 // a character rubbed out makes room again.
 TEST_F(Drill, ABoxTakesThreeCharacters) {
-    vu::MainFrm* f = start(3);
+    reduce::MainFrm* f = start(3);
     ASSERT_NE(f, nullptr);
     f->showProblem(48, 36);
     type(f, QStringLiteral("12/45"));
@@ -209,7 +209,7 @@ TEST_F(Drill, NumbersOfAnyLengthAreWrongNotWrapped) {
     const QString cases[] = {QStringLiteral("99999999999999999999999 "), QStringLiteral("65540 "),
                              QStringLiteral("4 65539 "), QStringLiteral("4 99999999999999999 "),
                              QStringLiteral("8 65542 ")};
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     for (const QString& keys : cases) {
         SCOPED_TRACE(keys.toStdString());
@@ -227,7 +227,7 @@ TEST_F(Drill, ProblemsOfEachLevel) {
     const std::set<int> level2{4, 6, 8, 9, 10, 12, 14, 15, 16, 18, 20, 21, 22};
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE(level);
-        vu::MainFrm* f = start(level);
+        reduce::MainFrm* f = start(level);
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < 400; ++i) {
             f->Command2_Click();
@@ -261,7 +261,7 @@ TEST_F(Drill, ProblemsOfEachLevel) {
 
 TEST_F(Drill, RunClockAndTimeBar) {
     fw::S().run.ElapsedSeconds = 777;   // left from an earlier run
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fw::S().run.ElapsedSeconds, 0);
     tick(f, 100);
@@ -273,7 +273,7 @@ TEST_F(Drill, RunClockAndTimeBar) {
 
 TEST_F(Drill, RunAcrossMidnightIsTimedOnTheMonotonicClock) {
     env.clock.t = QDateTime(QDate(2026, 6, 15), QTime(23, 59, 30));
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     tick(f, 45);
     EXPECT_EQ(fw::S().run.ElapsedSeconds, 45);
@@ -283,7 +283,7 @@ TEST_F(Drill, RunAcrossMidnightIsTimedOnTheMonotonicClock) {
 }
 
 TEST_F(Drill, TimeOutRecordsNoTimeAndShowsTheResult) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     answerRight(f);
     tick(f, 599);
@@ -302,7 +302,7 @@ TEST_F(Drill, TimeOutRecordsNoTimeAndShowsTheResult) {
 }
 
 TEST_F(Drill, TimeOutDuringAJudgementComesAtTheNextTick) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     fw::S().run.Judging = 1;
     tick(f, 600);
@@ -315,7 +315,7 @@ TEST_F(Drill, TimeOutDuringAJudgementComesAtTheNextTick) {
 }
 
 TEST_F(Drill, KeysAfterTheEndAreIgnored) {
-    vu::MainFrm* f = start(1);
+    reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);
     f->showProblem(8, 6);
     fw::S().run.TimeUp = 1;

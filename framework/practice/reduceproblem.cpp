@@ -1,11 +1,11 @@
-#include "framework/practice/vuproblem.h"
+#include "framework/practice/reduceproblem.h"
 
 #include "framework/foundation/helpers.h"
 #include "platform/clock.h"
 
 #include <cmath>
 
-namespace vu {
+namespace reduce {
 namespace {
 
 // Typed values above the 16-bit range can be no step of a fraction below 50.
@@ -78,4 +78,4 @@ QString pairWarning(PairVerdict v, int box) {
     return QString();
 }
 
-}  // namespace vu
+}  // namespace reduce

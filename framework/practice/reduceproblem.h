@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace vu {
+namespace reduce {
 
 // A fraction to reduce, its greatest common divisor and its lowest terms.
 struct Problem {
@@ -41,4 +41,4 @@ PairVerdict judgePair(std::int64_t denominator, std::int64_t numerator, int redu
 // second, "もっと短く終わらせなさい！！" after the last; empty when there is none.
 QString pairWarning(PairVerdict v, int box);
 
-}  // namespace vu
+}  // namespace reduce

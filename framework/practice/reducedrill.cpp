@@ -1,4 +1,4 @@
-#include "framework/practice/vudrill.h"
+#include "framework/practice/reducedrill.h"
 
 #include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace vu {
+namespace reduce {
 
 namespace {
 
@@ -286,7 +286,7 @@ void MainFrm::judgePair() {
     r.Judging = 1;
     const std::int64_t d = boxValue(lblBunsuuIn[CurrentBox - 1]->text());
     const std::int64_t n = boxValue(lblBunsuuIn[CurrentBox]->text());
-    const PairVerdict v = vu::judgePair(d, n, ReducedDenominator, ReducedNumerator, CurrentBox);
+    const PairVerdict v = reduce::judgePair(d, n, ReducedDenominator, ReducedNumerator, CurrentBox);
     if (v == PairVerdict::Correct) {
         r.JudgeResult = 1;
     } else {
@@ -310,8 +310,8 @@ void MainFrm::judgePair() {
     if (self) r.Judging = 0;
 }
 
-}  // namespace vu
+}  // namespace reduce
 
-void practice::registerVuDrill() {
-    plat::registerForm(fw::screen::MainFrm, [] { return new vu::MainFrm(); });
+void practice::registerReduceDrill() {
+    plat::registerForm(fw::screen::MainFrm, [] { return new reduce::MainFrm(); });
 }

@@ -1,14 +1,14 @@
-// The reduce-fractions drill of vu: a fraction to reduce in up to three steps, each typed as a new
-// denominator and numerator beside it. Its problems and judging are in vuproblem.h.
+// The reduce-fractions drill: a fraction to reduce in up to three steps, each typed as a new
+// denominator and numerator beside it. Its problems and judging are in reduceproblem.h.
 #pragma once
 #include "framework/practice/drillbase.h"
-#include "framework/practice/vuproblem.h"
+#include "framework/practice/reduceproblem.h"
 
 #include <QPushButton>
 #include <array>
 #include <cstdint>
 
-namespace vu {
+namespace reduce {
 
 // A short red stroke across the right part of a number, drawn from (x1, y1) to (x2, y2) in twips of
 // its parent.
@@ -87,4 +87,4 @@ private:
     void showWrong();
 };
 
-}  // namespace vu
+}  // namespace reduce
