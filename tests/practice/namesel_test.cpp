@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
@@ -264,6 +265,63 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     QTest::mouseClick(f->Option1[0], Qt::LeftButton);
     EXPECT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(f->List1->count(), 7);
+}
+
+// A roster saved by Excel as "CSV UTF-8", saved as plain UTF-8, or CP932 with the UTF-8 mark in front:
+// the list shows every pupil by name, the pupil of line 1 among them, no "注意" comes up, and the
+// first pupil signs in under his own name.
+TEST_F(SignIn, ARosterInEveryEncodingListsEveryPupilByName) {
+    const QString text = QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"\r\n2,2015,0,0,\"佐藤　花子\",0,\"\",\"\"\r\n"
+                                        "99,1980,0,0,\"師匠\",0,\"\",\"\"\r\n");
+    const QByteArray mark("\xEF\xBB\xBF");
+    const std::pair<const char*, QByteArray> cases[] = {{"Excel's CSV UTF-8", mark + text.toUtf8()},
+                                                        {"UTF-8", text.toUtf8()},
+                                                        {"CP932 with the mark", mark + plat::toCp932(text)}};
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        plat::unloadAllForms();
+        plat::doEvents();
+        tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), bytes);
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
+                                        QStringLiteral("小5 佐藤　花子　  　/       "),
+                                        QStringLiteral("大+ 師匠　　　　  　/       ")}));
+        EXPECT_TRUE(env.boxes.shown.isEmpty());
+        ASSERT_NE(signInFirst(f), nullptr);
+        EXPECT_EQ(fw::S().pupil.CurrentPupil, 1);
+        EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+    }
+}
+
+// Two lines with one pupil number: the list shows the first line's pupil only, the teacher is told
+// once with the number and both lines, and the pupil signs in as the first line names him.
+TEST_F(SignIn, ARepeatedPupilNumberIsToldOnceAndItsLaterLineLeftOut) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                      QStringLiteral("1,2016,0,0,\"山田　次郎\",0,\"\",\"\""),
+                      QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
+                                    QStringLiteral("小5 佐藤　花子　  　/       "),
+                                    QStringLiteral("大+ 師匠　　　　  　/       ")}));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("新名簿.txtでは番号1が1、3行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
+    ASSERT_NE(signInFirst(f), nullptr);
+    EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+    // Back from the board and another figure option: not told again.
+    auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(b, Qt::Key_0);
+    plat::doEvents();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(f->List1->count(), 4);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
 }
 
 // The way back from the board shows the list of the figure option the activation chooses, built as
