@@ -1,5 +1,6 @@
 // The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
 #include "framework/board/seisekitime1.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
@@ -321,6 +322,39 @@ TEST_F(SignIn, ARepeatedPupilNumberIsToldOnceAndItsLaterLineLeftOut) {
     ASSERT_NE(f, nullptr);
     QTest::mouseClick(f->Option1[0], Qt::LeftButton);
     EXPECT_EQ(f->List1->count(), 4);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
+}
+
+// "40" typed as "4O" in the criteria file: the program starts from its splash, the teacher is told
+// once which line and item hold what and what was read, and the board shows the target as read.
+TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
+    inst.writeText(inst.data + QStringLiteral("タイム回数データ.txt"),
+                   {QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
+                    QStringLiteral("4O,90,60,3,1,0,0,7,1,,,"), QStringLiteral("60,6OO,60,3,1,0,0,7,1,,,"),
+                    QStringLiteral("80,160,60,3,1,0,0,7,1,,,")});
+    plat::showForm(fw::screen::Firstfrm);
+    auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
+    ASSERT_NE(splash, nullptr);
+    splash->Timer1_Timer();
+    plat::doEvents();
+    auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                             "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
+                             "3行目（レベル2）の2番目「最低Time」：「6OO」を6と読みました。\r\n") +
+                  inst.data + QStringLiteral("タイム回数データ.txt"));
+    board::seisekitime1* b = signInFirst(f);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Label7[1]->text(), QStringLiteral("目標=4秒 3回/60点(×1)"));
+    // Told at start only: back to the sign-in screen and on to the board again, nothing more.
+    QTest::keyClick(b, Qt::Key_0);
+    plat::doEvents();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(signInFirst(f), nullptr);
     EXPECT_EQ(env.boxes.shown.size(), 1);
 }
 
