@@ -70,6 +70,17 @@ protected:
         plat::doEvents();
         return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
     }
+    // Exactly one box came up: "注意" with this text.
+    void expectOneCaution(const QString& text) const {
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, text);
+    }
+    // The list of the standard roster: 山田 (2016), 佐藤 (2015), 師匠 (1980), nothing practised.
+    static QStringList standardRows() {
+        return {QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
+                QStringLiteral("小5 佐藤　花子　  　/       "), QStringLiteral("大+ 師匠　　　　  　/       ")};
+    }
     bool wrongSoundPlayed() const {
         return !env.sound.played.isEmpty() && env.sound.played.last().endsWith(QStringLiteral("snd4.wav"));
     }
@@ -245,10 +256,7 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
                                     QStringLiteral("小6 鈴木　一郎　  　/       "),
                                     QStringLiteral("中1 　　　　　　  　/       "),
                                     QStringLiteral("大+ 師匠　　　　  　/       ")}));
-    ASSERT_EQ(env.boxes.shown.size(), 1);
-    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-    EXPECT_EQ(env.boxes.shown[0].text,
-              QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
+    expectOneCaution(QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
 
     // A short line's pupil signs in under his own number and name.
     f->List1->setFocus();
@@ -285,9 +293,7 @@ TEST_F(SignIn, ARosterInEveryEncodingListsEveryPupilByName) {
         tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), bytes);
         practice::namesel* f = show();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
-                                        QStringLiteral("小5 佐藤　花子　  　/       "),
-                                        QStringLiteral("大+ 師匠　　　　  　/       ")}));
+        EXPECT_EQ(rows(f), standardRows());
         EXPECT_TRUE(env.boxes.shown.isEmpty());
         ASSERT_NE(signInFirst(f), nullptr);
         EXPECT_EQ(fw::S().pupil.CurrentPupil, 1);
@@ -304,13 +310,8 @@ TEST_F(SignIn, ARepeatedPupilNumberIsToldOnceAndItsLaterLineLeftOut) {
                       QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
     practice::namesel* f = show();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
-                                    QStringLiteral("小5 佐藤　花子　  　/       "),
-                                    QStringLiteral("大+ 師匠　　　　  　/       ")}));
-    ASSERT_EQ(env.boxes.shown.size(), 1);
-    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-    EXPECT_EQ(env.boxes.shown[0].text,
-              QStringLiteral("新名簿.txtでは番号1が1、3行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
+    EXPECT_EQ(rows(f), standardRows());
+    expectOneCaution(QStringLiteral("新名簿.txtでは番号1が1、3行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
     ASSERT_NE(signInFirst(f), nullptr);
     EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
     // Back from the board and another figure option: not told again.
@@ -339,13 +340,10 @@ TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
     plat::doEvents();
     auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(env.boxes.shown.size(), 1);
-    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-    EXPECT_EQ(env.boxes.shown[0].text,
-              QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
-                             "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
-                             "3行目（レベル2）の2番目「最低Time」：「6OO」を6と読みました。\r\n") +
-                  inst.data + QStringLiteral("タイム回数データ.txt"));
+    expectOneCaution(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                                    "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
+                                    "3行目（レベル2）の2番目「最低Time」：「6OO」を6と読みました。\r\n") +
+                     inst.data + QStringLiteral("タイム回数データ.txt"));
     board::seisekitime1* b = signInFirst(f);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Label7[1]->text(), QStringLiteral("目標=4秒 3回/60点(×1)"));
