@@ -122,7 +122,8 @@ QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& n
             }
             // What the readers take: whole numbers for the first four columns, the leading number for
             // the rest.
-            const std::int32_t whole = col == 3 ? std::clamp<std::int32_t>(WholeNumber(item), -32768, 32767) : WholeNumber(item);
+            std::int32_t whole = WholeNumber(item);
+            if (col == 3) whole = std::clamp<std::int32_t>(whole, -32768, 32767);
             const QString read = col < 4 ? QString::number(whole) : QString::number(plat::Val(item));
             found << QStringLiteral("%1行目（レベル%2）の%3番目「%4」：「%5」を%6と読みました。")
                          .arg(row + 1)
