@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +26,7 @@ std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
     return rows;
 }
 
-void ReadCriteriaFile(const QString& storedPath) {
+int ReadCriteriaFile(const QString& storedPath) {
     plat::ItemReader r;
     OpenStartupFile(r, storedPath);
     auto& c = S().criteria;
@@ -47,6 +49,52 @@ void ReadCriteriaFile(const QString& storedPath) {
         c.CriteriaSpare11[row] = items[10];
         c.CriteriaSpare12[row] = items[11];
     }
+    return int(rows.size());
+}
+
+namespace {
+
+// A number as the criteria editor writes one, or as a teacher would type it: a sign, digits with one
+// point, an exponent; "&H" hex and "&O" octal as the reader takes them.
+bool WholeItemIsNumber(const QString& item) {
+    static const QRegularExpression number(QStringLiteral(
+        "^(?:[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eEdD][+-]?[0-9]+)?|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
+    return number.match(item.trimmed()).hasMatch();
+}
+
+}  // namespace
+
+QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& nativePath) {
+    // The columns the level's readers take as numbers, by the names the editor shows.
+    static const char* const names[] = {"目標Time", "最低Time", "ｸﾘｱﾎﾟｲﾝﾄ", "ｸﾘｱ回数", "ﾎﾟｲﾝﾄ倍率",
+                                        "禁回",     "禁点",     "判期間",   "禁期間"};
+    constexpr int Named = 10;
+    QStringList found;
+    int more = 0;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        for (int col = 0; col < int(std::size(names)) && col < rows[row].size(); ++col) {
+            const QString& item = rows[row][col];
+            if (item.trimmed().isEmpty() || WholeItemIsNumber(item)) continue;
+            if (found.size() == Named) {
+                ++more;
+                continue;
+            }
+            // What the readers take: whole numbers for the first four columns, the leading number for
+            // the rest.
+            std::int32_t whole = WholeNumber(item);
+            if (col == 3) whole = std::clamp<std::int32_t>(whole, -32768, 32767);
+            const QString read = col < 4 ? QString::number(whole) : QString::number(plat::Val(item));
+            found << QStringLiteral("%1行目（レベル%2）の%3番目「%4」：「%5」を%6と読みました。")
+                         .arg(row + 1)
+                         .arg(row)
+                         .arg(col + 1)
+                         .arg(QString::fromUtf8(names[col]), item, read);
+        }
+    }
+    if (found.isEmpty()) return {};
+    if (more > 0) found << QStringLiteral("ほかに%1か所あります。").arg(more);
+    return QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n") +
+           found.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + nativePath;
 }
 
 }  // namespace fw

@@ -3,10 +3,13 @@
 #include "framework/foundation/state.h"
 
 #include "platform/clock.h"
+#include "platform/form.h"
 #include "platform/paths.h"
 #include "platform/screens.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+
+#include <QTimer>
 
 #include <cmath>
 
@@ -40,6 +43,11 @@ void playCounted(int category) {
         ++s.SoundErrorCount;
         return;
     }
+    // The box waits with nothing behind it: the screens' clocks would go on working meanwhile, the
+    // run clock past the run's limit into a time-out recorded for a program that is ending.
+    for (const QString& name : plat::loadedFormNames())
+        if (plat::Form* form = plat::loadedForm(name))
+            for (QTimer* t : form->findChildren<QTimer*>()) t->stop();
     plat::msgBox(QStringLiteral("音声がでません。師匠を呼びなさい。\r\n") + s.SoundReturnText,
                  QStringLiteral("音声エラー"));
     plat::unloadAllForms();

@@ -181,7 +181,7 @@ struct RosterState {
     int PupilCount = 0;
     int SchoolYear = 0;
     QString GradeFilter;             // grade filter chosen on the sign-in screen
-    QList<int> RosterLinesToldLeftOut;   // the roster's bad lines the teacher was last told about
+    QString RosterNoteTold;          // the roster's faults as the teacher was last told them
 };
 
 struct SoundState {

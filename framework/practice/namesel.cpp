@@ -303,17 +303,19 @@ bool namesel::rebuildNameList(bool listNames) {
     List1->addItem(QStringLiteral("－－－－－－"));
 
     QList<int> leftOut;
-    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"), &leftOut);
+    QList<RosterRepeat> repeats;
+    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"), &leftOut, &repeats);
     if (!entries && !rosterWarned_) {
         // Once per showing: the list is rebuilt at every option and filter change.
         rosterWarned_ = true;
         plat::msgBox(QStringLiteral("名簿ファイル（新名簿.txt）が読めません。"), QStringLiteral("注意"));
     }
-    // Bad lines are told once, not at every rebuild or every return from the board; lines that go
-    // bad later are told again.
-    if (entries && leftOut != st.roster.RosterLinesToldLeftOut) {
-        st.roster.RosterLinesToldLeftOut = leftOut;
-        if (!leftOut.isEmpty()) plat::msgBox(LeftOutLinesText(leftOut), QStringLiteral("注意"));
+    // Bad and repeated lines are told once, not at every rebuild or every return from the board;
+    // lines that go bad later are told again.
+    if (const QString note = entries ? RosterNoteText(leftOut, repeats) : QString();
+        entries && note != st.roster.RosterNoteTold) {
+        st.roster.RosterNoteTold = note;
+        if (!note.isEmpty()) plat::msgBox(note, QStringLiteral("注意"));
     }
     namesOwed_ = !listNames;
     if (!listNames) {

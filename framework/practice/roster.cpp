@@ -3,6 +3,8 @@
 #include "framework/foundation/helpers.h"
 #include "platform/text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -104,13 +106,17 @@ bool blankLine(QStringView line) {
 struct RosterRead {
     std::vector<fw::RosterEntry> entries;
     QList<int> leftOut;
+    QList<RosterRepeat> repeats;
 };
 
 RosterRead readRosterBytes(const QByteArray& bytes) {
     RosterRead read;
-    // Decoded at once: no byte of a double-byte character is a line end, so the lines are the same.
-    // Lines end at CR LF, CR or LF; each is read in place, without a copy.
-    const QString text = plat::fromCp932(bytes);
+    // Decoded at once: in neither encoding is a byte of a longer character a line end, so the lines
+    // are the same. Lines end at CR LF, CR or LF; each is read in place, without a copy.
+    const QString text = RosterText(bytes);
+    // The line that first gave each pupil number; a later line with the number would share the
+    // pupil's records and could not be told apart on the list.
+    std::vector<int> lineOfNumber(std::size_t(fw::MaxPupil) + 1, 0);
     const QStringView all(text);
     std::vector<fw::RosterEntry>& out = read.entries;
     out.reserve(std::size_t(bytes.count('\n') + 1));
@@ -134,7 +140,13 @@ RosterRead readRosterBytes(const QByteArray& bytes) {
             if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
                 *birth < 1000 || *birth > 9999) {
                 read.leftOut.append(lineNo);
+            } else if (const int first = lineOfNumber[std::size_t(*number)]; first != 0) {
+                auto repeat = std::find_if(read.repeats.begin(), read.repeats.end(),
+                                           [&](const RosterRepeat& r) { return r.number == *number; });
+                if (repeat == read.repeats.end()) repeat = read.repeats.insert(read.repeats.end(), {*number, {first}});
+                repeat->lines.append(lineNo);
             } else {
+                lineOfNumber[std::size_t(*number)] = lineNo;
                 fw::RosterEntry& e = out.emplace_back();
                 e.PupilNumber = *number;
                 e.BirthYear = *birth;
@@ -153,7 +165,28 @@ RosterRead readRosterBytes(const QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut) {
+QString RosterText(const QByteArray& bytes) {
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArray body = marked ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(body);
+    // CP932 Japanese is almost never valid UTF-8, so text that is valid throughout is UTF-8.
+    if (!utf8.hasError()) return text;
+    if (marked) {
+        // Behind the mark, a UTF-8 roster with a damaged character keeps its other names; CP932 text
+        // read as UTF-8 is mostly replacement characters.
+        qsizetype good = 0, bad = 0;
+        for (const QChar c : std::as_const(text)) {
+            if (c == QChar::ReplacementCharacter) ++bad;
+            else if (c.unicode() >= 0x80) ++good;
+        }
+        if (good > bad) return text;
+    }
+    return plat::fromCp932(body);
+}
+
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut,
+                                                       QList<RosterRepeat>* repeats) {
     const auto bytes = plat::readFileBytes(storedPath);
     if (!bytes) return std::nullopt;
     // The roster is read at every rebuild of the name list, twice on the way back from the board:
@@ -165,6 +198,7 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
         lastBytes = *bytes;
     }
     if (leftOut) *leftOut = last.leftOut;
+    if (repeats) *repeats = last.repeats;
     return last.entries;
 }
 
@@ -175,6 +209,24 @@ QString LeftOutLinesText(const QList<int>& lines) {
     QString which = numbers.join(QStringLiteral("、")) + QStringLiteral("行目");
     if (lines.size() > Named) which += QStringLiteral("ほか%1行").arg(lines.size() - Named);
     return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
+}
+
+QString RosterNoteText(const QList<int>& leftOut, const QList<RosterRepeat>& repeats) {
+    QStringList parts;
+    if (!leftOut.isEmpty()) parts << LeftOutLinesText(leftOut);
+    if (!repeats.isEmpty()) {
+        constexpr int Named = 10;
+        QStringList which;
+        for (qsizetype i = 0; i < repeats.size() && i < Named; ++i) {
+            QStringList lines;
+            for (const int l : repeats[i].lines) lines << QString::number(l);
+            which << QStringLiteral("番号%1が%2行目").arg(repeats[i].number).arg(lines.join(QStringLiteral("、")));
+        }
+        QString all = which.join(QStringLiteral("、"));
+        if (repeats.size() > Named) all += QStringLiteral("ほか%1件").arg(repeats.size() - Named);
+        parts << QStringLiteral("新名簿.txtでは%1にあります。同じ番号の後の行は、名前の一覧に入れていません。").arg(all);
+    }
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 std::vector<PupilFigures> FiguresOf(const std::vector<int>& pupils) {

@@ -25,14 +25,31 @@ QStringList GradeFilterTexts();
 // Cut or padded with blanks on the right to 20 characters.
 QString Fit20(QStringView s);
 
+// A pupil number that stands on more than one line of the roster: its lines (from 1), the first of
+// them the one read.
+struct RosterRepeat {
+    int number = 0;
+    QList<int> lines;
+    bool operator==(const RosterRepeat&) const = default;
+};
+
 // Reads the roster line by line: a line short of its trailing items has them empty (an empty number
 // reads as 0), and never takes them from the next line. A line whose pupil number is not a whole
 // number in 0..5000, whose birth year is not a four-digit year, or whose other numbers are not
-// numbers, is left out; leftOut, when given, receives those lines' numbers (from 1). Empty lines are
-// passed over. nullopt when the file cannot be read.
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut = nullptr);
+// numbers, is left out; leftOut, when given, receives those lines' numbers (from 1). A line whose
+// pupil number an earlier line has is left out too, and told in repeats. Empty lines are passed
+// over. The text is CP932, or UTF-8 where it reads as UTF-8 (see RosterText). nullopt when the file
+// cannot be read.
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut = nullptr,
+                                                       QList<RosterRepeat>* repeats = nullptr);
+// The roster's bytes as text: UTF-8 behind the mark EF BB BF (Excel's "CSV UTF-8") or where the
+// bytes are UTF-8 throughout; otherwise CP932, a mark in front skipped.
+QString RosterText(const QByteArray& bytes);
 // The sign-in screen's note on left-out lines.
 QString LeftOutLinesText(const QList<int>& lines);
+// The sign-in screen's note on the roster: its left-out lines and its repeated numbers; "" when the
+// roster has neither.
+QString RosterNoteText(const QList<int>& leftOut, const QList<RosterRepeat>& repeats);
 
 // The four figures of a pupil's row: sums over levels 1..35 of the statistics.
 struct PupilFigures {

@@ -1,5 +1,6 @@
 // Start-up: folders, the path file, the common settings, the criteria file, the splash and the
 // version box.
+#include "framework/foundation/criteria.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/runprogram.h"
@@ -263,6 +264,60 @@ TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
     EXPECT_EQ(c.PassTime[3], 40);                           // and every later row shifts
     EXPECT_EQ(c.ClearRuns[3], 3);
     EXPECT_EQ(c.RowTexts[3][0], QStringLiteral("40"));
+}
+
+// A hand-edited criteria file: an item of a level's numeric columns that is not a number as a whole
+// is read by its leading number as ever, and the start-up tells the teacher once where it is and
+// what was read. Numbers in every form the reader takes, empty items, the header and the spare
+// columns are not told.
+TEST_F(Startup, ALetterInACriteriaNumberIsReadAsEverAndToldOnce) {
+    struct Case { int col; const char* item; const char* read; };   // read nullptr: not told
+    const Case cases[] = {
+        {1, "4O", "4"},     {2, "6OO", "6"},     {1, "O40", "0"},     {3, "４０", "0"},     {4, "3回", "3"},
+        {5, "1.5x", "1.5"}, {6, "5 回", "5"},    {8, "7日", "7"},     {9, "l", "0"},        {4, "99999z", "32767"},
+        {1, " 40 ", nullptr}, {2, "+120", nullptr}, {3, "1e3", nullptr}, {5, ".5", nullptr}, {5, "2.", nullptr},
+        {6, "&H10", nullptr}, {7, "", nullptr},    {10, "spare", nullptr}, {12, "x", nullptr},
+    };
+    const QString header = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
+    const QStringList names = header.split(u',');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QStringList items = QStringLiteral("60,120,30,3,1,0,0,7,1,,,").split(u',');
+        items[c.col - 1] = QString::fromUtf8(c.item);
+        writeCriteriaLines({header, QStringLiteral("40,90,60,3,1,0,0,7,1,,,"), items.join(u',')});
+        env.boxes.shown.clear();
+        fw::LoadStartupData();
+        if (!c.read) {
+            EXPECT_TRUE(env.boxes.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text,
+                  QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                                 "3行目（レベル2）の%1番目「%2」：「%3」を%4と読みました。\r\n")
+                          .arg(c.col)
+                          .arg(names[c.col - 1], QString::fromUtf8(c.item), QString::fromUtf8(c.read)) +
+                      inst.data + QStringLiteral("タイム回数データ.txt"));
+    }
+    // Read as ever: the leading number.
+    writeCriteriaLines({header, QStringLiteral("4O,6OO,3O,3,1,0,0,7,1,,,")});
+    env.boxes.shown.clear();
+    fw::LoadStartupData();
+    EXPECT_EQ(S().criteria.PassTime[1], 4);
+    EXPECT_EQ(S().criteria.PassLineTime[1], 6);
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("読みました")), 3);
+}
+
+// Many typos are named up to ten, then counted.
+TEST(CriteriaTypos, NamedUpToTenThenCounted) {
+    std::vector<QStringList> rows{QStringList(12, QStringLiteral("見出し"))};
+    for (int level = 1; level <= 3; ++level) rows.push_back(QStringList(12, QStringLiteral("1x")));
+    const QString text = fw::CriteriaTyposText(rows, QStringLiteral("/d/タイム回数データ.txt"));
+    EXPECT_EQ(text.count(QStringLiteral("読みました")), 10);
+    EXPECT_TRUE(text.contains(QStringLiteral("3行目（レベル2）の1番目「目標Time」：「1x」を1と読みました。\r\nほかに17か所あります。\r\n/d/")));
+    EXPECT_EQ(fw::CriteriaTyposText({rows[0]}, QStringLiteral("/d/x")), QString());
 }
 
 TEST_F(Startup, CriteriaLinesBeyondLevel35AreNotRead) {

@@ -1,5 +1,6 @@
 // The sign-in screen driven as a pupil drives it: arrow keys, Enter, Space, "1", "0".
 #include "framework/board/seisekitime1.h"
+#include "framework/foundation/screennames.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/screens.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
@@ -67,6 +69,17 @@ protected:
         press(f, Qt::Key_Return);
         plat::doEvents();
         return plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    }
+    // Exactly one box came up: "注意" with this text.
+    void expectOneCaution(const QString& text) const {
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, text);
+    }
+    // The list of the standard roster: 山田 (2016), 佐藤 (2015), 師匠 (1980), nothing practised.
+    static QStringList standardRows() {
+        return {QStringLiteral("－－－－－－"), QStringLiteral("小4 山田　太郎　  　/       "),
+                QStringLiteral("小5 佐藤　花子　  　/       "), QStringLiteral("大+ 師匠　　　　  　/       ")};
     }
     bool wrongSoundPlayed() const {
         return !env.sound.played.isEmpty() && env.sound.played.last().endsWith(QStringLiteral("snd4.wav"));
@@ -243,10 +256,7 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
                                     QStringLiteral("小6 鈴木　一郎　  　/       "),
                                     QStringLiteral("中1 　　　　　　  　/       "),
                                     QStringLiteral("大+ 師匠　　　　  　/       ")}));
-    ASSERT_EQ(env.boxes.shown.size(), 1);
-    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-    EXPECT_EQ(env.boxes.shown[0].text,
-              QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
+    expectOneCaution(QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
 
     // A short line's pupil signs in under his own number and name.
     f->List1->setFocus();
@@ -264,6 +274,86 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     QTest::mouseClick(f->Option1[0], Qt::LeftButton);
     EXPECT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(f->List1->count(), 7);
+}
+
+// A roster saved by Excel as "CSV UTF-8", saved as plain UTF-8, or CP932 with the UTF-8 mark in front:
+// the list shows every pupil by name, the pupil of line 1 among them, no "注意" comes up, and the
+// first pupil signs in under his own name.
+TEST_F(SignIn, ARosterInEveryEncodingListsEveryPupilByName) {
+    const QString text = QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"\r\n2,2015,0,0,\"佐藤　花子\",0,\"\",\"\"\r\n"
+                                        "99,1980,0,0,\"師匠\",0,\"\",\"\"\r\n");
+    const QByteArray mark("\xEF\xBB\xBF");
+    const std::pair<const char*, QByteArray> cases[] = {{"Excel's CSV UTF-8", mark + text.toUtf8()},
+                                                        {"UTF-8", text.toUtf8()},
+                                                        {"CP932 with the mark", mark + plat::toCp932(text)}};
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        plat::unloadAllForms();
+        plat::doEvents();
+        tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), bytes);
+        practice::namesel* f = show();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(rows(f), standardRows());
+        EXPECT_TRUE(env.boxes.shown.isEmpty());
+        ASSERT_NE(signInFirst(f), nullptr);
+        EXPECT_EQ(fw::S().pupil.CurrentPupil, 1);
+        EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+    }
+}
+
+// Two lines with one pupil number: the list shows the first line's pupil only, the teacher is told
+// once with the number and both lines, and the pupil signs in as the first line names him.
+TEST_F(SignIn, ARepeatedPupilNumberIsToldOnceAndItsLaterLineLeftOut) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                      QStringLiteral("1,2016,0,0,\"山田　次郎\",0,\"\",\"\""),
+                      QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), standardRows());
+    expectOneCaution(QStringLiteral("新名簿.txtでは番号1が1、3行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
+    ASSERT_NE(signInFirst(f), nullptr);
+    EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+    // Back from the board and another figure option: not told again.
+    auto* b = plat::loaded<board::seisekitime1>(QStringLiteral("seisekitime1"));
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(b, Qt::Key_0);
+    plat::doEvents();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->Option1[0], Qt::LeftButton);
+    EXPECT_EQ(f->List1->count(), 4);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
+}
+
+// "40" typed as "4O" in the criteria file: the program starts from its splash, the teacher is told
+// once which line and item hold what and what was read, and the board shows the target as read.
+TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
+    inst.writeText(inst.data + QStringLiteral("タイム回数データ.txt"),
+                   {QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
+                    QStringLiteral("4O,90,60,3,1,0,0,7,1,,,"), QStringLiteral("60,6OO,60,3,1,0,0,7,1,,,"),
+                    QStringLiteral("80,160,60,3,1,0,0,7,1,,,")});
+    plat::showForm(fw::screen::Firstfrm);
+    auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
+    ASSERT_NE(splash, nullptr);
+    splash->Timer1_Timer();
+    plat::doEvents();
+    auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    expectOneCaution(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                                    "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
+                                    "3行目（レベル2）の2番目「最低Time」：「6OO」を6と読みました。\r\n") +
+                     inst.data + QStringLiteral("タイム回数データ.txt"));
+    board::seisekitime1* b = signInFirst(f);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Label7[1]->text(), QStringLiteral("目標=4秒 3回/60点(×1)"));
+    // Told at start only: back to the sign-in screen and on to the board again, nothing more.
+    QTest::keyClick(b, Qt::Key_0);
+    plat::doEvents();
+    f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(signInFirst(f), nullptr);
+    EXPECT_EQ(env.boxes.shown.size(), 1);
 }
 
 // The way back from the board shows the list of the figure option the activation chooses, built as

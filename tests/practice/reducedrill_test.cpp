@@ -1,6 +1,9 @@
 // The reduce-fractions drill of vu, driven by key presses.
 #include "tests/practice/vu_helpers.h"
 
+#include <QTimer>
+#include <QTimerEvent>
+#include <functional>
 #include <set>
 
 namespace vutest {
@@ -312,6 +315,80 @@ TEST_F(Drill, TimeOutDuringAJudgementComesAtTheNextTick) {
     tick(f, 1);
     EXPECT_EQ(fw::S().run.TimeUp, 1);
     EXPECT_EQ(records().size(), 1);
+}
+
+// A box that, while it waits for OK, lets time pass as the event loop would: every second of the
+// clock, each timer of every screen that is running fires.
+class WaitingBox : public plat::MessageBoxes {
+public:
+    explicit WaitingBox(plat::FakeClock& clock) : clock_(clock) { plat::setMessageBoxes(this); }
+    ~WaitingBox() override { plat::setMessageBoxes(nullptr); }
+    int seconds = 600;
+    int ticks = 0;                 // timer events that reached a screen while the box was up
+    QStringList running;           // the screens' timers running when the box came up
+    std::function<void()> atEnd;   // what the screen shows when the box is answered
+    QList<plat::FakeMessageBoxes::Shown> shown;
+    plat::Answer ask(const QString& text, const QString& title, plat::Buttons) override {
+        shown.push_back({text, title});
+        const auto timers = [] {
+            QList<QTimer*> out;
+            for (const QString& name : plat::loadedFormNames())
+                if (QObject* form = plat::loadedForm(name))
+                    for (QTimer* t : form->findChildren<QTimer*>())
+                        if (t->isActive()) out << t;
+            return out;
+        };
+        for (QTimer* t : timers()) running << t->objectName();
+        for (int s = 0; s < seconds; ++s) {
+            clock_.advanceMs(1000);
+            for (QTimer* t : timers()) {
+                QTimerEvent e(t->timerId());
+                QCoreApplication::sendEvent(t, &e);
+                ++ticks;
+            }
+        }
+        if (atEnd) atEnd();
+        return plat::Answer::Ok;
+    }
+private:
+    plat::FakeClock& clock_;
+};
+
+// No sound device: the fourth wrong answer in a row brings up "音声エラー", and the program ends when
+// it is answered. However long the box waits, nothing works behind it: no timer of any screen runs,
+// and the run clock shown stays where it stood, short of the run's limit of 600 seconds.
+TEST_F(Drill, TheSoundErrorBoxWaitsWithNothingBehindIt) {
+    reduce::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    env.sound.failAll = true;
+    tick(f, 590);
+    WaitingBox box(env.clock);
+    QString shownTime;
+    int elapsed = -1;
+    box.atEnd = [&] {
+        shownTime = f->sLabel10->text();
+        elapsed = fw::S().run.ElapsedSeconds;
+    };
+    bool ended = false;
+    for (int wrong = 1; wrong <= 4 && !ended; ++wrong) {
+        f->showProblem(8, 6);
+        try {
+            type(f, QStringLiteral("5 ++"));
+        } catch (const plat::ProgramEnded& e) {
+            EXPECT_EQ(e.code, 1);
+            ended = true;
+            EXPECT_EQ(wrong, 4);
+        }
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].title, QStringLiteral("音声エラー"));
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("音声がでません。師匠を呼びなさい。\r\nno device"));
+    EXPECT_EQ(box.running, QStringList{});
+    EXPECT_EQ(box.ticks, 0);
+    EXPECT_EQ(shownTime, QStringLiteral("590"));
+    EXPECT_EQ(elapsed, 590);
+    EXPECT_TRUE(records().isEmpty());
 }
 
 TEST_F(Drill, KeysAfterTheEndAreIgnored) {

@@ -5,6 +5,7 @@
 #include "tests/support/install.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -134,20 +135,33 @@ TEST_F(RosterFile, NumbersAreWholeOrDecimalASCIIAndRoundHalfToEven) {
     lines << QStringLiteral("30,02016.4,-32768,32767,\"名\",-0,\"\",\"\"") << QStringLiteral("31,2016,32768,0,\"名\",0,\"\",\"\"");
     inst.writeRoster(lines);
     QList<int> leftOut;
-    const auto entries = practice::ReadRoster(path(), &leftOut);
+    QList<practice::RosterRepeat> repeats;
+    const auto entries = practice::ReadRoster(path(), &leftOut, &repeats);
     ASSERT_TRUE(entries.has_value());
     QList<int> expectedOut;
+    // Numbers that read the same name the same pupil: "14.5" rounds to the 14 of "0014", "-0" is the
+    // 0 of ".5"; the later line is left out as a repeat.
+    QList<practice::RosterRepeat> expectedRepeats;
+    QMap<int, int> firstLine;
     std::size_t e = 0;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int line = int(i + 1);
         if (cases[i].read < 0) {
-            expectedOut << int(i + 1);
+            expectedOut << line;
             continue;
         }
+        if (firstLine.contains(cases[i].read)) {
+            expectedRepeats.append({cases[i].read, {firstLine[cases[i].read], line}});
+            continue;
+        }
+        firstLine[cases[i].read] = line;
         ASSERT_LT(e, entries->size());
         EXPECT_EQ((*entries)[e++].PupilNumber, cases[i].read) << cases[i].number;
     }
     expectedOut << int(std::size(cases)) + 2;
     EXPECT_EQ(leftOut, expectedOut);
+    EXPECT_EQ(repeats, expectedRepeats);
+    EXPECT_EQ(expectedRepeats.size(), 2);
     ASSERT_EQ(entries->size(), e + 1);
     EXPECT_EQ(entries->back().BirthYear, 2016);
     EXPECT_EQ(entries->back().Spare3, -32768);
@@ -165,6 +179,82 @@ TEST_F(RosterFile, LineEndsOfEveryKindAndABrokenCharacterAtALineEnd) {
     EXPECT_EQ((*entries)[0].SpareText8, practice::Fit20(QStringLiteral("x\uFFFD")));
     EXPECT_EQ((*entries)[1].PupilName, practice::Fit20(QStringLiteral("い")));
     EXPECT_EQ((*entries)[2].PupilNumber, 3);
+}
+
+// A roster as a school saves it: CP932 from the old PCs, Excel's "CSV UTF-8" (UTF-8 behind the mark
+// EF BB BF), plain UTF-8 from a newer editor, and CP932 with the mark in front. Every pupil is read
+// with his name, line 1's pupil too, and no line is left out.
+TEST_F(RosterFile, EncodingsASchoolSavesTheRosterIn) {
+    const QString text = QStringLiteral("1,2016,0,0,\"石井　蓮\",0,\"\",\"\"\r\n2,2015,0,0,\"ｶﾀｶﾅ　①髙\",0,\"\",\"\"\r\n"
+                                        "3,2014,0,0,\"ASCII\",0,\"\",\"\"\r\n");
+    const QByteArray mark("\xEF\xBB\xBF");
+    struct Case { const char* what; QByteArray bytes; };
+    const Case cases[] = {
+        {"CP932", plat::toCp932(text)},
+        {"UTF-8 with the mark", mark + text.toUtf8()},
+        {"UTF-8", text.toUtf8()},
+        {"CP932 with the mark", mark + plat::toCp932(text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tsupport::Installation::writeBytes(path(), c.bytes);
+        QList<int> leftOut{-1};
+        const auto entries = practice::ReadRoster(path(), &leftOut);
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_TRUE(leftOut.isEmpty());
+        ASSERT_EQ(entries->size(), 3u);
+        EXPECT_EQ((*entries)[0].PupilNumber, 1);
+        EXPECT_EQ((*entries)[0].PupilName, practice::Fit20(QStringLiteral("石井　蓮")));
+        EXPECT_EQ((*entries)[1].PupilName, practice::Fit20(QStringLiteral("ｶﾀｶﾅ　①髙")));
+        EXPECT_EQ((*entries)[2].PupilName, practice::Fit20(QStringLiteral("ASCII")));
+    }
+}
+
+// Where the bytes could be either, the reading that keeps the names wins: a UTF-8 roster behind the
+// mark with one broken character loses only that character; without the mark, a single byte that is
+// not UTF-8 makes the file CP932, as rosters always were.
+TEST(RosterText, MarkAndValidityDecideTheEncoding) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString names = QStringLiteral("山田,佐藤,鈴木");
+    struct Case { const char* what; QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {"damaged UTF-8 behind the mark", mark + names.toUtf8() + "\xE5", names + QChar::ReplacementCharacter},
+        {"damaged UTF-8 without it", names.toUtf8() + "\xE5", plat::fromCp932(names.toUtf8() + "\xE5")},
+        {"only the mark", mark, QString()},
+        {"empty", QByteArray(), QString()},
+        {"the mark inside is a character", "a" + mark, QStringLiteral("a\uFEFF")},
+        {"CP932 half-width katakana", plat::toCp932(QStringLiteral("ｱｲｳ")), QStringLiteral("ｱｲｳ")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(practice::RosterText(c.bytes), c.text) << c.what;
+}
+
+// A pupil number on two lines would give two rows that share one pupil's records: the first line
+// keeps the number, every later one is left out and told with the number and all of its lines.
+TEST_F(RosterFile, ARepeatedPupilNumberKeepsItsFirstLine) {
+    inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田\",0,\"\",\"\""),
+                      QStringLiteral("2,2016,0,0,\"佐藤\",1,\"\",\"\""),    // not listed, still the number's line
+                      QStringLiteral("2,2016,0,0,\"佐藤二\",0,\"\",\"\""),
+                      QStringLiteral("x,2016,0,0,\"番号なし\",0,\"\",\"\""),
+                      QStringLiteral("1.0,2015,0,0,\"山田二\",0,\"\",\"\""),
+                      QStringLiteral("01,2014,0,0,\"山田三\",0,\"\",\"\""),
+                      QStringLiteral("3,2016,0,0,\"鈴木\",0,\"\",\"\"")});
+    QList<int> leftOut;
+    QList<practice::RosterRepeat> repeats;
+    const auto entries = practice::ReadRoster(path(), &leftOut, &repeats);
+    ASSERT_TRUE(entries.has_value());
+    QStringList names;
+    for (const auto& e : *entries) names << fw::TrimBlanks(e.PupilName);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("山田"), QStringLiteral("佐藤"), QStringLiteral("鈴木")}));
+    EXPECT_EQ(leftOut, QList<int>{4});
+    EXPECT_EQ(repeats, (QList<practice::RosterRepeat>{{2, {2, 3}}, {1, {1, 5, 6}}}));
+    EXPECT_EQ(practice::RosterNoteText(leftOut, repeats),
+              QStringLiteral("新名簿.txtの4行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。\r\n"
+                             "新名簿.txtでは番号2が2、3行目、番号1が1、5、6行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
+    EXPECT_EQ(practice::RosterNoteText({}, {}), QString());
+    // Many repeats are named up to ten, then counted.
+    QList<practice::RosterRepeat> many;
+    for (int n = 1; n <= 12; ++n) many.append({n, {n, n + 12}});
+    EXPECT_TRUE(practice::RosterNoteText({}, many).contains(QStringLiteral("番号10が10、22行目ほか2件にあります。")));
 }
 
 // The roster's lines are split in place; every item reads as the sequential input reads it, line by
