@@ -1,6 +1,5 @@
 #include "platform/form.h"
 #include "platform/clock.h"
-#include "platform/rowpaint.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -269,12 +268,10 @@ void Form::drawOffscreenOnce() {
             !rows)
             continue;
         w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        // A list's rows are its captions, and a box's items.
-        auto* box = qobject_cast<QComboBox*>(w);
-        const QVariant text = rows ? QVariant(QString()) : box ? QVariant(box->currentText()) : w->property("text");
+        // A list's rows are its captions (a box's items are too: its list is one of the controls).
+        const QVariant text = rows ? QVariant(QString()) : w->property("text");
         if (!text.isValid() || !text.toString().isEmpty() || sampled.contains(w->font().key())) continue;
         sampled.insert(w->font().key());
-        if (rows && qobject_cast<RowPainter*>(rows->itemDelegate())) RowPainter::learnGlyphs(w->font(), sample);
         // A glyph is made for each quarter of a pixel it may start at; the captions start anywhere.
         painter.setFont(w->font());
         for (int quarter = 0; quarter < 4; ++quarter)

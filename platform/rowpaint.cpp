@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <tuple>
 
 namespace plat {
 
@@ -323,14 +322,6 @@ bool composable(const QStyleOptionViewItem& opt, const QStyle* style, const QPai
 }  // namespace
 
 RowPainter::RowPainter(QObject* parent) : QStyledItemDelegate(parent) {}
-
-void RowPainter::learnGlyphs(const QFont& font, QStringView chars) {
-    FontGlyphs& glyphs = glyphsOf(font);
-    if (!glyphs.usable()) return;
-    QList<Glyph> found;
-    // One character at a time: a character that may not take the fast way must not stop the rest.
-    for (qsizetype i = 0; i < chars.size(); ++i) std::ignore = glyphs.glyphsFor(chars.mid(i, 1), found);
-}
 
 void RowPainter::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;

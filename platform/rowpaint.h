@@ -18,10 +18,6 @@ public:
     // Rows drawn from the glyph tables since the painter was made.
     qint64 rowsComposed() const { return composed_; }
 
-    // Looks up the glyphs of the characters ahead of the rows that will hold them, in the font the
-    // rows are drawn in.
-    static void learnGlyphs(const QFont& font, QStringView chars);
-
 private:
     mutable qint64 composed_ = 0;
 };
