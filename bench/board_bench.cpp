@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "programs/vu/identity.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -410,7 +411,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tree kept at %s\n", qPrintable(installation.root));
     }
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    benchmark::AddCustomContext("accessibility", qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ? "on" : "off");
+    // On when a screen reader's bus asks for it (the desktop's session, QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
+    QCoreApplication::processEvents();
+    benchmark::AddCustomContext("accessibility", QAccessible::isActive() ? "on" : "off");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
