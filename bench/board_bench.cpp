@@ -401,6 +401,10 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     plat::initApplication();
+    // Accessibility is on when a screen reader's bus asks for it (the desktop's session,
+    // QT_LINUX_ACCESSIBILITY_ALWAYS_ON); the bus answers within a moment of the start, long before a
+    // pupil's first key.
+    for (int i = 0; i < 50 && !QAccessible::isActive() && onDisplay(); ++i) QTest::qWait(10);
     if (const QString root = qEnvironmentVariable("BOARD_BENCH_ROOT"); !root.isEmpty())
         return firstActions(root, qEnvironmentVariableIntValue("BOARD_BENCH_FIRST_KIND"));
     Installation installation;
@@ -411,8 +415,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tree kept at %s\n", qPrintable(installation.root));
     }
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    // On when a screen reader's bus asks for it (the desktop's session, QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
-    QCoreApplication::processEvents();
     benchmark::AddCustomContext("accessibility", QAccessible::isActive() ? "on" : "off");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
