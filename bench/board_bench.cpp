@@ -1,9 +1,13 @@
-// The real level board of vu, offscreen, on a results file of 1,000,000 records (1000 pupils, three
-// levels, the newest 20000 records all within the last day): every action of the board, from the
-// pupil's Enter on the sign-in screen to the board shown and back, each view option in both display
-// kinds, the period box and the grade filter, and the first actions of a program just started (in a
-// fresh process each). Each figure runs until the event loop is idle again, so the lists' deferred
-// layout and painting count as well; CPU time is the whole process's.
+// The real level board of vu on a results file of 1,000,000 records (1000 pupils, three levels, the
+// newest 20000 records all within the last day): every action of the board, from the pupil's Enter on
+// the sign-in screen to the board shown and back, each view option in both display kinds, the period
+// box and the grade filter, and the first actions of a program just started (in a fresh process each).
+// Each figure runs until the event loop is idle again, so the lists' deferred layout and painting count
+// as well; CPU time is the whole process's.
+//
+// With a display (DISPLAY set) it runs on the X server, as the program does, windows mapped and drawn
+// there; without one, or with "-platform offscreen", on Qt's offscreen platform, which skips the
+// window system's part. The output's context says which ("platform").
 #include "framework/board/seisekitime1.h"
 #include "framework/foundation/results.h"
 #include "framework/foundation/startup.h"
@@ -17,12 +21,14 @@
 #include "platform/text.h"
 #include "programs/vu/identity.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 
@@ -130,16 +136,36 @@ struct Installation {
 
 Installation* inst = nullptr;
 
-// Until nothing is left to do: posted events, the lists' deferred layout, the repaint, and the
-// screens that the action unloaded deleted, as the program's event loop deletes them once the
-// action's handler has returned.
-void settle() {
+// On a window system: its events come back from the server, after the handler has returned.
+bool onDisplay() {
+    static const bool d = QGuiApplication::platformName() != QLatin1String("offscreen");
+    return d;
+}
+
+void drain() {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+// Until nothing is left to do: posted events, the lists' deferred layout, the repaint, and the
+// screens that the action unloaded deleted, as the program's event loop deletes them once the
+// action's handler has returned. On a window system also a window's mapping and its first drawing,
+// which wait for the server's answer.
+void settle() {
+    drain();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    if (!onDisplay()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed())
+            (void)QTest::qWaitForWindowExposed(w->windowHandle(), 2000);
+    // Round trips to the server bring what it still owes (exposures, focus, the frame's events).
+    for (int i = 0; i < 3; ++i) {
+        QGuiApplication::sync();
+        drain();
+    }
 }
 
 // Every screen unloaded and deleted, as at the program's start.
@@ -298,6 +324,7 @@ void BM_FirstAfterStart(benchmark::State& state) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("BOARD_BENCH_ROOT"), inst->root);
         env.insert(QStringLiteral("BOARD_BENCH_FIRST_KIND"), QString::number(kind));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         if (!child.waitForFinished(120000) || child.exitCode() != 0) {
@@ -364,7 +391,9 @@ int firstActions(const QString& root, int kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own platform where a display is there; "-platform offscreen" chooses the other.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     // The offscreen platform cannot raise a window and says so at every wait panel.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
         if (type != QtDebugMsg && type != QtInfoMsg && !msg.contains(QStringLiteral("does not support raise")))
@@ -372,6 +401,10 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     plat::initApplication();
+    // Accessibility is on when a screen reader's bus asks for it (the desktop's session,
+    // QT_LINUX_ACCESSIBILITY_ALWAYS_ON); the bus answers within a moment of the start, long before a
+    // pupil's first key.
+    for (int i = 0; i < 50 && !QAccessible::isActive() && onDisplay(); ++i) QTest::qWait(10);
     if (const QString root = qEnvironmentVariable("BOARD_BENCH_ROOT"); !root.isEmpty())
         return firstActions(root, qEnvironmentVariableIntValue("BOARD_BENCH_FIRST_KIND"));
     Installation installation;
@@ -381,6 +414,8 @@ int main(int argc, char** argv) {
         installation.dir.setAutoRemove(false);
         std::fprintf(stderr, "tree kept at %s\n", qPrintable(installation.root));
     }
+    benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
+    benchmark::AddCustomContext("accessibility", QAccessible::isActive() ? "on" : "off");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -262,16 +262,20 @@ void Form::drawOffscreenOnce() {
     const QString sample = offscreenSample();
     QSet<QString> sampled;
     for (QWidget* w : findChildren<QWidget*>()) {
+        auto* rows = qobject_cast<QAbstractItemView*>(w);
         if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
             !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QProgressBar*>(w) &&
-            !qobject_cast<QAbstractItemView*>(w))
+            !rows)
             continue;
         w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        const QVariant text = w->property("text");
+        // A list's rows are its captions (a box's items are too: its list is one of the controls).
+        const QVariant text = rows ? QVariant(QString()) : w->property("text");
         if (!text.isValid() || !text.toString().isEmpty() || sampled.contains(w->font().key())) continue;
         sampled.insert(w->font().key());
+        // A glyph is made for each quarter of a pixel it may start at; the captions start anywhere.
         painter.setFont(w->font());
-        painter.drawText(QPoint(0, w->fontMetrics().ascent()), sample);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            painter.drawText(QPointF(quarter / 4.0, w->fontMetrics().ascent()), sample);
     }
 }
 

@@ -73,8 +73,8 @@ public:
     // made at their first drawing; drawn so while the program waits for a key, a form's first
     // showing does not pay for them.
     void drawOffscreenOnce();
-    // The characters drawn offscreen in the font of each caption still empty: those its captions are
-    // given after it is made. Figures unless the form says more.
+    // The characters drawn offscreen in the font of each caption, list and box still empty: those
+    // they are given after the form is made. Figures unless the form says more.
     virtual QString offscreenSample() const;
     bool activatedThisShowing() const { return activated_; }
     void runActivate();   // screens.cpp calls this once per showing

@@ -19,6 +19,7 @@
 #include "platform/screens.h"
 
 #include <QButtonGroup>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -172,11 +173,26 @@ seisekitime1::seisekitime1() : plat::Form(fw::screen::seisekitime1) {
 }
 
 // What the columns and the activation write into captions made empty: figures, the words of the
-// counts, targets, start buttons and views, the level names' common part, the school's name.
+// counts, targets, start buttons and views, the level names' common part, the school's name, the
+// program's title and the grade filter's items; and what the lists' rows and the pupil's caption hold:
+// the grade marks and the pupils' names and grades.
 QString seisekitime1::offscreenSample() const {
-    return QStringLiteral("0123456789１２３４５６７８９０ -=/:()（）×◎－＝今日まで回点最近目標秒以上累計順本日総起動後分"
-                          "ｽﾀｰﾄレベル小中獲得ポイントの位") +
-           fw::S().settings.SiteName;
+    QString sample = QStringLiteral("0123456789１２３４５６７８９０ -=/:()（）×◎－＝今日まで回点最近目標秒以上累計順本日総起動後分"
+                                    "ｽﾀｰﾄレベル小中獲得ポイントの位●①②③④⑤⑥ⅠⅡⅢ　") +
+                     fw::S().settings.SiteName + fw::S().identity.ProgramTitle + practice::GradeFilterTexts().join(QString());
+    QSet<char16_t> seen;
+    for (const QChar c : std::as_const(sample)) seen.insert(c.unicode());
+    const auto add = [&](const QString& text) {
+        for (const QChar c : text)
+            if (!seen.contains(c.unicode())) {
+                seen.insert(c.unicode());
+                sample += c;
+            }
+    };
+    const fw::RosterState& roster = fw::S().roster;
+    for (const QString& name : roster.RosterNames) add(name);
+    for (const QString& grade : roster.RosterGradeLabels) add(grade);
+    return sample;
 }
 
 void seisekitime1::Load() {

@@ -2,12 +2,15 @@
 // fonts, key preview and control arrays.
 #include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/rowpaint.h"
 #include "platform/screens.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -16,7 +19,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_print.h"
+#include <dlfcn.h>
 #include <new>
+
+// The glyphs the font engine loads from FreeType, counted: each glyph a font draws for the first time
+// at a quarter-pixel position is loaded once. The test program's own definition comes first.
+static int glyphLoads = 0;
+extern "C" int FT_Load_Glyph(void* face, unsigned glyph, int flags) {
+    using Load = int (*)(void*, unsigned, int);
+    static const auto load = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "FT_Load_Glyph"));
+    ++glyphLoads;
+    return load(face, glyph, flags);
+}
 
 namespace {
 
@@ -248,6 +262,66 @@ TEST_F(Screens, AFormReadiedAheadIsDrawnOnceOffscreenWhenIdleAndLeavesNothing) {
     plat::prepareForm(QStringLiteral("Readied"));
     QApplication::processEvents();
     EXPECT_EQ(ReadiedForm::made, 2);
+}
+
+// A form whose caption, list rows and box are written at its activation, in sizes no other test
+// draws: half-width characters are 11.5, 13.5 and 12.5 px wide there, so the glyphs after them start
+// between pixels, never where the sample wrote them.
+struct SampledForm : TestForm {
+    SampledForm(const QString& name, int captionPx, int rowsPx, int boxPx) : TestForm(name) {
+        caption = new QLabel(this);
+        caption->setGeometry(10, 10, 600, 40);
+        rows = new QListWidget(this);
+        rows->setGeometry(10, 60, 600, 300);
+        plat::paintRowsDirectly(rows);
+        box = new QComboBox(this);
+        box->setGeometry(10, 370, 300, 50);
+        QFont f(plat::gothicFamily());
+        f.setPixelSize(captionPx);
+        caption->QWidget::setFont(f);
+        f.setPixelSize(rowsPx);
+        rows->QWidget::setFont(f);
+        f.setPixelSize(boxPx);
+        box->QWidget::setFont(f);
+    }
+    QString offscreenSample() const override { return QStringLiteral("0123456789生徒学年"); }
+    void Activate() override {
+        caption->setText(QStringLiteral("1生2徒3学"));
+        rows->addItems({QStringLiteral("1生徒"), QStringLiteral("12学年3"), QStringLiteral("生1徒2学3年9")});
+        box->addItem(QStringLiteral("徒1年"));
+    }
+    QLabel* caption;
+    QListWidget* rows;
+    QComboBox* box;
+};
+
+// The glyphs a form loads when it is first shown, and the rows drawn the fast way.
+std::pair<int, qint64> firstShowing(const QString& name) {
+    glyphLoads = 0;
+    auto* f = static_cast<SampledForm*>(plat::showForm(name));
+    if (!f || !QTest::qWaitForWindowExposed(f)) return {-1, -1};
+    for (int i = 0; i < 3; ++i) {   // the drawing the exposure asked for
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    return {glyphLoads, static_cast<plat::RowPainter*>(f->rows->itemDelegate())->rowsComposed()};
+}
+
+TEST_F(Screens, AFormReadiedAheadHasEveryGlyphOfItsCaptionsAndRowsMadeWhereverTheyStart) {
+    plat::registerForm(QStringLiteral("Sampled"), [] { return new SampledForm(QStringLiteral("Sampled"), 23, 27, 25); });
+    plat::registerForm(QStringLiteral("Unreadied"), [] { return new SampledForm(QStringLiteral("Unreadied"), 29, 31, 33); });
+    plat::prepareForm(QStringLiteral("Sampled"));
+    QApplication::processEvents();
+
+    // Not readied: the same form in other sizes loads its glyphs as it is drawn.
+    const auto [unreadiedLoads, unreadiedRows] = firstShowing(QStringLiteral("Unreadied"));
+    EXPECT_GT(unreadiedLoads, 0);
+    EXPECT_EQ(unreadiedRows, 3);
+    plat::unloadForm(QStringLiteral("Unreadied"));
+
+    const auto [loads, rows] = firstShowing(QStringLiteral("Sampled"));
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(rows, 3);
 }
 
 TEST(MessageBoxesAndEnd, FakeBoxesRecordAndAnswerAndTheEndThrowsInTests) {
