@@ -352,6 +352,17 @@ QLabel* Form::label(const QString& name, const QString& caption, int left, int t
     return l;
 }
 
+QLabel* Form::boldCentredLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                               int width, int height, double points, std::uint32_t fore) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    setForeColor(l, fore);
+    setFont(l, points, true);
+    place(l, left, top, width, height);
+    return l;
+}
+
 QPushButton* Form::button(const QString& name, const QString& caption, int left, int top, int width, int height,
                           double points) {
     auto* b = new QPushButton(caption, this);

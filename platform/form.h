@@ -61,6 +61,9 @@ public:
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QPushButton* button(const QString& name, const QString& caption, int left, int top, int width,
                         int height, double points = 9);
+    // A bold, centred label in `parent`: the form itself or one of its panels.
+    QLabel* boldCentredLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                             int width, int height, double points, std::uint32_t fore = 0x000000);
     // Control arrays: a new element copies the template's geometry, colours, font and caption and
     // starts hidden.
     QLabel* cloneLabel(QLabel* tmpl, const QString& name);

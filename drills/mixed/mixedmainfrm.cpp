@@ -119,15 +119,7 @@ MainFrm::MainFrm() {
     plat::setBackColor(Picture1, PanelColour);
     place(Picture1, 600, 7750, 14100, 3550);
     auto inPanel = [&](const QString& name, const QString& text, int left, int top, int width, int height,
-                       double pt) {
-        auto* l = new QLabel(text, Picture1);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignCenter);
-        plat::setForeColor(l, 0x000000);
-        setFont(l, pt, true);
-        place(l, left, top, width, height);
-        return l;
-    };
+                       double pt) { return boldCentredLabel(Picture1, name, text, left, top, width, height, pt); };
     const int panelWholeTop = PanelBarTop - PanelNumberHeight / 2;
     Label3 = inPanel(QStringLiteral("Label3"), QStringLiteral("="), 600, panelWholeTop, 1200, PanelNumberHeight,
                      PanelPoints);

@@ -49,13 +49,7 @@ MainFrm::MainFrm() {
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("vuしなさい"), 600, 1700, 4200, 800, 28, 0x000000);
 
     auto number = [&](const QString& name, int left, int top, int width, int height, double pt) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignCenter);
-        plat::setForeColor(l, 0x000000);
-        setFont(l, pt, true);
-        place(l, left, top, width, height);
-        return l;
+        return boldCentredLabel(this, name, QString(), left, top, width, height, pt);
     };
     qLabel2 = number(QStringLiteral("qLabel2"), 900, 3000, 2600, 1700, 80);
     Shape1 = new plat::Shape(this);
@@ -82,13 +76,7 @@ MainFrm::MainFrm() {
     place(Picture1, 11000, 1900, 4100, 6000);
     auto inPanel = [&](const QString& name, int left, int top, int width, int height, double pt,
                        std::uint32_t fore) {
-        auto* l = new QLabel(Picture1);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignCenter);
-        plat::setForeColor(l, fore);
-        setFont(l, pt, true);
-        place(l, left, top, width, height);
-        return l;
+        return boldCentredLabel(Picture1, name, QString(), left, top, width, height, pt, fore);
     };
     inputLabel = inPanel(QStringLiteral("inputLabel"), 100, 100, 3900, 600, 18, 0x000000);
     Label5 = inPanel(QStringLiteral("Label5"), 300, 1500, 1800, 1300, 60, 0x000000);
