@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +82,70 @@ QString fromCp932(const QByteArray& b) {
     return QString::fromUtf8(convert(converter, b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
 }
 
+namespace {
+
+// Characters a Japanese text file holds beyond ASCII.
+bool isJapanese(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) ||    // punctuation, hiragana, katakana
+           (c >= 0x31F0 && c <= 0x31FF) ||    // small katakana
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms, half-width katakana
+           (c >= 0x20000 && c <= 0x2FFFF);    // kanji beyond the basic plane (names such as 𠮷)
+}
+
+bool mostlyJapanese(const QString& text) {
+    qsizetype japanese = 0, other = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80) continue;
+        if (isJapanese(c)) ++japanese;
+        else ++other;
+    }
+    return japanese > 0 && japanese >= other;
+}
+
+DecodedText decodeWith(QStringConverter::Encoding e, QByteArrayView body, TextEncoding as) {
+    QStringDecoder d(e, QStringConverter::Flag::Stateless);
+    DecodedText out;
+    out.text = d(body);
+    out.encoding = as;
+    // A character cut at the end is replaced without an error.
+    out.exact = !d.hasError() && !out.text.contains(QChar::ReplacementCharacter);
+    return out;
+}
+
+DecodedText decodeCp932(const QByteArray& body) {
+    DecodedText out;
+    out.text = fromCp932(body);
+    out.exact = !out.text.contains(QChar::ReplacementCharacter);
+    return out;
+}
+
+}  // namespace
+
+DecodedText decodeText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2), TextEncoding::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF")) return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2), TextEncoding::Utf16BE);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray body = bytes.mid(3);
+        DecodedText u = decodeWith(QStringConverter::Utf8, body, TextEncoding::Utf8Marked);
+        if (u.exact) return u;
+        // Behind the mark, UTF-8 with a damaged character keeps its other text; CP932 read as
+        // UTF-8 is mostly replacement characters.
+        qsizetype good = 0, bad = 0;
+        for (const QChar c : std::as_const(u.text)) {
+            if (c == QChar::ReplacementCharacter) ++bad;
+            else if (c.unicode() >= 0x80) ++good;
+        }
+        if (good > bad) return u;
+        DecodedText c = decodeCp932(body);
+        c.exact = false;   // a mark in front of CP932 is no way a file is saved
+        return c;
+    }
+    DecodedText u = decodeWith(QStringConverter::Utf8, bytes, TextEncoding::Utf8);
+    if (u.exact && mostlyJapanese(u.text)) return u;
+    return decodeCp932(bytes);
+}
+
 double Val(const QString& s) {
     // The original skipped blanks, tabs and line feeds anywhere in the number.
     QString t;
@@ -158,7 +223,16 @@ std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
     return out;
 }
 
-ItemReader::ItemReader(const QByteArray& cp932bytes) : data_(fromCp932(cp932bytes)) {}
+ItemReader::ItemReader(const QByteArray& bytes) { take(decodeText(bytes)); }
+
+void ItemReader::take(DecodedText d) {
+    data_ = std::move(d.text);
+    encoding_ = d.encoding;
+    exact_ = d.exact;
+    pos_ = 0;
+    nonBlankAt_ = -1;
+    blankFrom_ = std::numeric_limits<qsizetype>::max();
+}
 
 ItemReader ItemReader::ofText(const QString& decoded) {
     ItemReader r;
@@ -169,10 +243,7 @@ ItemReader ItemReader::ofText(const QString& decoded) {
 bool ItemReader::open(const QString& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) return false;
-    data_ = fromCp932(*bytes);
-    pos_ = 0;
-    nonBlankAt_ = -1;
-    blankFrom_ = std::numeric_limits<qsizetype>::max();
+    take(decodeText(*bytes));
     return true;
 }
 

@@ -12,6 +12,20 @@ namespace plat {
 QByteArray toCp932(const QString& s);
 QString fromCp932(const QByteArray& b);
 
+// How a file a person edits was saved. Notepad and Excel save CP932, UTF-8 with or without the mark
+// EF BB BF, or UTF-16 ("Unicode テキスト") behind FF FE or FE FF.
+enum class TextEncoding { Cp932, Utf8, Utf8Marked, Utf16LE, Utf16BE };
+struct DecodedText {
+    QString text;   // without the mark
+    TextEncoding encoding = TextEncoding::Cp932;
+    bool exact = true;   // false where a byte read as no character and was replaced
+};
+// The one reading of every text file of the installation: the mark decides; without one, bytes that
+// are valid UTF-8 are UTF-8 when what they decode to is mostly text a Japanese file holds (kana,
+// kanji, full-width forms, Japanese punctuation), otherwise CP932. Half-width katakana in CP932 is
+// often valid UTF-8 too, but decodes to Latin, Greek and Cyrillic letters.
+DecodedText decodeText(const QByteArray& bytes);
+
 // The numeric value of a text's leading number: blanks skipped, optional sign, digits, one point,
 // exponent; "&H" hex. 0 when there is none.
 double Val(const QString& s);
@@ -32,15 +46,20 @@ QStringView nextItem(QStringView text, qsizetype& pos);
 class ItemReader {
 public:
     ItemReader() = default;
-    explicit ItemReader(const QByteArray& cp932bytes);
+    explicit ItemReader(const QByteArray& bytes);   // decoded as decodeText does
     static ItemReader ofText(const QString& decoded);   // text already decoded
     // Opens a file (path as stored in the installation, see paths.h). False when it is missing.
     bool open(const QString& path);
     bool atEnd() const;              // no item left (only blanks and line ends remain)
     QString nextText();              // next item as text ("" at the end)
     double nextNumber();             // next item's Val
+    TextEncoding encoding() const { return encoding_; }
+    bool exact() const { return exact_; }   // see DecodedText
 private:
+    void take(DecodedText d);
     QString data_;
+    TextEncoding encoding_ = TextEncoding::Cp932;
+    bool exact_ = true;
     qsizetype pos_ = 0;
     mutable qsizetype nonBlankAt_ = -1;   // an item's character at or after it, when pos_ <= it
     mutable qsizetype blankFrom_ = std::numeric_limits<qsizetype>::max();   // only blanks from here on

@@ -1,5 +1,6 @@
 #include "framework/foundation/criteria.h"
 #include "framework/foundation/datafiles.h"
+#include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
 
 #include "platform/text.h"
@@ -68,17 +69,11 @@ QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& n
     // The columns the level's readers take as numbers, by the names the editor shows.
     static const char* const names[] = {"目標Time", "最低Time", "ｸﾘｱﾎﾟｲﾝﾄ", "ｸﾘｱ回数", "ﾎﾟｲﾝﾄ倍率",
                                         "禁回",     "禁点",     "判期間",   "禁期間"};
-    constexpr int Named = 10;
     QStringList found;
-    int more = 0;
     for (std::size_t row = 1; row < rows.size(); ++row) {
         for (int col = 0; col < int(std::size(names)) && col < rows[row].size(); ++col) {
             const QString& item = rows[row][col];
             if (item.trimmed().isEmpty() || WholeItemIsNumber(item)) continue;
-            if (found.size() == Named) {
-                ++more;
-                continue;
-            }
             // What the readers take: whole numbers for the first four columns, the leading number for
             // the rest.
             std::int32_t whole = WholeNumber(item);
@@ -92,9 +87,10 @@ QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& n
         }
     }
     if (found.isEmpty()) return {};
-    if (more > 0) found << QStringLiteral("ほかに%1か所あります。").arg(more);
+    auto note = NameTenThenCount(found);
+    if (note.more > 0) note.named << QStringLiteral("ほかに%1か所あります。").arg(note.more);
     return QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n") +
-           found.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + nativePath;
+           note.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + nativePath;
 }
 
 }  // namespace fw

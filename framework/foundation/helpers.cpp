@@ -99,6 +99,11 @@ int MinutesSinceSignIn(int nowSeconds, int startSeconds) {
     return d / 60;
 }
 
+NamedAndCounted NameTenThenCount(const QStringList& findings) {
+    constexpr qsizetype Named = 10;
+    return {findings.mid(0, Named), std::max<qsizetype>(0, findings.size() - Named)};
+}
+
 int MinutesSinceSignIn() { return MinutesSinceSignIn(plat::secondsSinceMidnight(), S().pupil.PupilStartTimer); }
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,6 +41,14 @@ QString RightAligned(std::int64_t n, int blanks, int width);
 int MinutesSinceSignIn(int nowSeconds, int startSeconds);
 // The same for the signed-in pupil, from the clock now and PupilStartTimer.
 int MinutesSinceSignIn();
+
+// A note that lists findings names the first ten and counts the rest, so that it stays readable
+// however many there are.
+struct NamedAndCounted {
+    QStringList named;
+    qsizetype more = 0;   // findings left unnamed
+};
+NamedAndCounted NameTenThenCount(const QStringList& findings);
 
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.

@@ -113,7 +113,7 @@ RosterRead readRosterBytes(const QByteArray& bytes) {
     RosterRead read;
     // Decoded at once: in neither encoding is a byte of a longer character a line end, so the lines
     // are the same. Lines end at CR LF, CR or LF; each is read in place, without a copy.
-    const QString text = RosterText(bytes);
+    const QString text = plat::decodeText(bytes).text;
     // The line that first gave each pupil number; a later line with the number would share the
     // pupil's records and could not be told apart on the list.
     std::vector<int> lineOfNumber(std::size_t(fw::MaxPupil) + 1, 0);
@@ -165,25 +165,6 @@ RosterRead readRosterBytes(const QByteArray& bytes) {
 
 }  // namespace
 
-QString RosterText(const QByteArray& bytes) {
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArray body = marked ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(body);
-    // CP932 Japanese is almost never valid UTF-8, so text that is valid throughout is UTF-8.
-    if (!utf8.hasError()) return text;
-    if (marked) {
-        // Behind the mark, a UTF-8 roster with a damaged character keeps its other names; CP932 text
-        // read as UTF-8 is mostly replacement characters.
-        qsizetype good = 0, bad = 0;
-        for (const QChar c : std::as_const(text)) {
-            if (c == QChar::ReplacementCharacter) ++bad;
-            else if (c.unicode() >= 0x80) ++good;
-        }
-        if (good > bad) return text;
-    }
-    return plat::fromCp932(body);
-}
 
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut,
                                                        QList<RosterRepeat>* repeats) {
@@ -203,11 +184,11 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
 }
 
 QString LeftOutLinesText(const QList<int>& lines) {
-    constexpr int Named = 10;
     QStringList numbers;
-    for (qsizetype i = 0; i < lines.size() && i < Named; ++i) numbers << QString::number(lines[i]);
-    QString which = numbers.join(QStringLiteral("、")) + QStringLiteral("行目");
-    if (lines.size() > Named) which += QStringLiteral("ほか%1行").arg(lines.size() - Named);
+    for (const int l : lines) numbers << QString::number(l);
+    const auto note = fw::NameTenThenCount(numbers);
+    QString which = note.named.join(QStringLiteral("、")) + QStringLiteral("行目");
+    if (note.more > 0) which += QStringLiteral("ほか%1行").arg(note.more);
     return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
 }
 
@@ -215,15 +196,15 @@ QString RosterNoteText(const QList<int>& leftOut, const QList<RosterRepeat>& rep
     QStringList parts;
     if (!leftOut.isEmpty()) parts << LeftOutLinesText(leftOut);
     if (!repeats.isEmpty()) {
-        constexpr int Named = 10;
         QStringList which;
-        for (qsizetype i = 0; i < repeats.size() && i < Named; ++i) {
+        for (const RosterRepeat& r : repeats) {
             QStringList lines;
-            for (const int l : repeats[i].lines) lines << QString::number(l);
-            which << QStringLiteral("番号%1が%2行目").arg(repeats[i].number).arg(lines.join(QStringLiteral("、")));
+            for (const int l : r.lines) lines << QString::number(l);
+            which << QStringLiteral("番号%1が%2行目").arg(r.number).arg(lines.join(QStringLiteral("、")));
         }
-        QString all = which.join(QStringLiteral("、"));
-        if (repeats.size() > Named) all += QStringLiteral("ほか%1件").arg(repeats.size() - Named);
+        const auto note = fw::NameTenThenCount(which);
+        QString all = note.named.join(QStringLiteral("、"));
+        if (note.more > 0) all += QStringLiteral("ほか%1件").arg(note.more);
         parts << QStringLiteral("新名簿.txtでは%1にあります。同じ番号の後の行は、名前の一覧に入れていません。").arg(all);
     }
     return parts.join(QStringLiteral("\r\n"));

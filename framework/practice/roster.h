@@ -38,13 +38,10 @@ struct RosterRepeat {
 // number in 0..5000, whose birth year is not a four-digit year, or whose other numbers are not
 // numbers, is left out; leftOut, when given, receives those lines' numbers (from 1). A line whose
 // pupil number an earlier line has is left out too, and told in repeats. Empty lines are passed
-// over. The text is CP932, or UTF-8 where it reads as UTF-8 (see RosterText). nullopt when the file
+// over. The text is read as plat::decodeText reads it. nullopt when the file
 // cannot be read.
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut = nullptr,
                                                        QList<RosterRepeat>* repeats = nullptr);
-// The roster's bytes as text: UTF-8 behind the mark EF BB BF (Excel's "CSV UTF-8") or where the
-// bytes are UTF-8 throughout; otherwise CP932, a mark in front skipped.
-QString RosterText(const QByteArray& bytes);
 // The sign-in screen's note on left-out lines.
 QString LeftOutLinesText(const QList<int>& lines);
 // The sign-in screen's note on the roster: its left-out lines and its repeated numbers; "" when the

@@ -48,6 +48,52 @@ TEST(Cp932, BadBytesAndUnmappableCharactersDoNotCutTheText) {
     EXPECT_EQ(plat::toCp932(QStringLiteral("A\U0001F600B")), QByteArray("A?B"));
 }
 
+// A file is read as it was saved. Where the bytes could be either, the reading that keeps the text
+// wins: UTF-8 behind the mark with one broken character loses only that character; without the mark,
+// bytes are UTF-8 only where they are valid UTF-8 and read as Japanese text.
+TEST(DecodeText, TheMarkTheBytesAndWhatTheyReadAsDecideTheEncoding) {
+    using E = plat::TextEncoding;
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString names = QStringLiteral("山田,佐藤,鈴木");
+    const QString kana = QStringLiteral("ﾅｶﾞｲ ﾏｷ,ﾏｷ ﾅｵ,ﾊｾ ﾕｷ");
+    auto utf16 = [](const QString& s, bool le) {
+        QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : s) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            b.append(le ? lo : hi).append(le ? hi : lo);
+        }
+        return b;
+    };
+    struct Case { const char* what; QByteArray bytes; QString text; E encoding; bool exact; };
+    const Case cases[] = {
+        {"CP932", plat::toCp932(names), names, E::Cp932, true},
+        {"UTF-8", names.toUtf8(), names, E::Utf8, true},
+        {"UTF-8 behind the mark", mark + names.toUtf8(), names, E::Utf8Marked, true},
+        {"UTF-16 LE with TABs", utf16(QStringLiteral("1\t山田\r\n"), true), QStringLiteral("1\t山田\r\n"), E::Utf16LE, true},
+        {"UTF-16 BE", utf16(names, false), names, E::Utf16BE, true},
+        {"UTF-16 LE cut in a character", utf16(names, true).chopped(1), names.chopped(1) + QChar::ReplacementCharacter,
+         E::Utf16LE, false},
+        {"CP932 half-width katakana, valid UTF-8 too", plat::toCp932(kana), kana, E::Cp932, true},
+        {"CP932 half-width katakana alone", plat::toCp932(QStringLiteral("ｱｲｳ")), QStringLiteral("ｱｲｳ"), E::Cp932, true},
+        {"UTF-8 of half-width katakana", kana.toUtf8(), kana, E::Utf8, true},
+        {"UTF-8 with a sign among the kanji", QStringLiteral("①山田×2").toUtf8(), QStringLiteral("①山田×2"), E::Utf8, true},
+        {"damaged UTF-8 behind the mark", mark + names.toUtf8() + "\xE5", names + QChar::ReplacementCharacter,
+         E::Utf8Marked, false},
+        {"damaged UTF-8 without it", names.toUtf8() + "\xE5", plat::fromCp932(names.toUtf8() + "\xE5"), E::Cp932, false},
+        {"CP932 behind the mark", mark + plat::toCp932(names), names, E::Cp932, false},
+        {"only the mark", mark, QString(), E::Utf8Marked, true},
+        {"empty", QByteArray(), QString(), E::Cp932, true},
+        {"ASCII", QByteArray("1,\"abc\"\r\n"), QStringLiteral("1,\"abc\"\r\n"), E::Cp932, true},
+        {"the mark inside is a character", names.toUtf8() + mark, names + QChar(0xFEFF), E::Utf8, true},
+    };
+    for (const Case& c : cases) {
+        const plat::DecodedText d = plat::decodeText(c.bytes);
+        EXPECT_EQ(d.text, c.text) << c.what;
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_EQ(d.exact, c.exact) << c.what;
+    }
+}
+
 TEST(Val, ReadsTheLeadingNumber) {
     struct Case { const char* text; double value; };
     const Case cases[] = {

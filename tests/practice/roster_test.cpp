@@ -210,24 +210,6 @@ TEST_F(RosterFile, EncodingsASchoolSavesTheRosterIn) {
     }
 }
 
-// Where the bytes could be either, the reading that keeps the names wins: a UTF-8 roster behind the
-// mark with one broken character loses only that character; without the mark, a single byte that is
-// not UTF-8 makes the file CP932, as rosters always were.
-TEST(RosterText, MarkAndValidityDecideTheEncoding) {
-    const QByteArray mark("\xEF\xBB\xBF");
-    const QString names = QStringLiteral("山田,佐藤,鈴木");
-    struct Case { const char* what; QByteArray bytes; QString text; };
-    const Case cases[] = {
-        {"damaged UTF-8 behind the mark", mark + names.toUtf8() + "\xE5", names + QChar::ReplacementCharacter},
-        {"damaged UTF-8 without it", names.toUtf8() + "\xE5", plat::fromCp932(names.toUtf8() + "\xE5")},
-        {"only the mark", mark, QString()},
-        {"empty", QByteArray(), QString()},
-        {"the mark inside is a character", "a" + mark, QStringLiteral("a\uFEFF")},
-        {"CP932 half-width katakana", plat::toCp932(QStringLiteral("ｱｲｳ")), QStringLiteral("ｱｲｳ")},
-    };
-    for (const Case& c : cases) EXPECT_EQ(practice::RosterText(c.bytes), c.text) << c.what;
-}
-
 // A pupil number on two lines would give two rows that share one pupil's records: the first line
 // keeps the number, every later one is left out and told with the number and all of its lines.
 TEST_F(RosterFile, ARepeatedPupilNumberKeepsItsFirstLine) {
