@@ -1,6 +1,7 @@
 // Start-up: folders, the path file, the common settings, the criteria file, the splash and the
 // version box.
 #include "framework/foundation/criteria.h"
+#include "framework/foundation/results.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/runprogram.h"
@@ -318,6 +319,21 @@ TEST_F(Startup, CommonSettingsItemsThatAreNotWhatTheyMustBeAreToldOnce) {
                                                QString::fromUtf8(c.told) + QStringLiteral("\r\n") + inst.common +
                                                QStringLiteral("共通データ.txt"));
     }
+}
+
+// The site code typed in full-width digits goes into every record as its digits, never as blanks.
+TEST_F(Startup, AFullWidthSiteCodeIsRecordedAsItsDigits) {
+    inst.writeCommon(QStringLiteral("１２３４５さくら小学校"));
+    tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+    fw::LoadStartupData();
+    S().pupil.CurrentPupil = 1;
+    S().run.SelectedLevel = 1;
+    S().run.ResultTime = 42;
+    fw::AppendResultRecord();
+    const QByteArray records = tsupport::Installation::readBytes(inst.resultsFile());
+    ASSERT_EQ(records.size(), 44);
+    EXPECT_EQ(records.mid(24, 5), QByteArray("12345"));
+    EXPECT_EQ(S().settings.SiteName, QStringLiteral("さくら小学校"));
 }
 
 // Several faults make one note, in the order of the items, each on the line where it stands: items
