@@ -1,5 +1,6 @@
 #include "framework/board/keyfile.h"
 
+#include "framework/foundation/commonsettings.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
 #include "platform/records.h"
@@ -19,32 +20,37 @@ bool isPlainNumber(const QString& s) {
     return re.match(s).hasMatch();
 }
 
+bool inCodePage(const QString& s) { return plat::fromCp932(plat::toCp932(s)) == s; }
+
 }  // namespace
 
 QString KeyFilePath(const QString& folder) { return folder + QStringLiteral("\\doorfob.txt"); }
 
 std::optional<QString> ReadKeyFileFolder() {
-    plat::ItemReader r;
-    if (!r.open(commonSettingsPath())) return std::nullopt;
-    QString item5;
-    for (int i = 1; i <= 10; ++i) {
-        const QString t = r.nextText();
-        if (i == 5) item5 = t;
-    }
-    return item5;
+    const auto bytes = plat::readFileBytes(commonSettingsPath());
+    if (!bytes) return std::nullopt;
+    return fw::ReadSettingsItems(*bytes).items.value(4);
 }
 
-std::optional<QByteArray> CommonSettingsWithFolder(const QByteArray& original, const QString& folder) {
-    if (folder.contains(u'"') || plat::fromCp932(plat::toCp932(folder)) != folder) return std::nullopt;
-    plat::ItemReader r(original);
+SettingsRewrite CommonSettingsWithFolder(const QByteArray& original, const QString& folder) {
+    if (folder.contains(u'"') || !inCodePage(folder)) return {LockOutcome::BadFolderText, {}};
+    // Written back only from a reading that is right: a guess would be saved for good.
+    const fw::SettingsItems s = fw::ReadSettingsItems(original);
+    if (!s.exact) return {LockOutcome::SettingsNotReadRight, {}};
+    if (s.items.size() < 10) return {LockOutcome::SettingsShort, {}};
     QStringList lines;
-    for (int i = 1; i <= 10; ++i) {
-        const QString t = r.nextText();
-        if (i == 5) lines << plat::quoted(folder);
-        // Written back as read: "01234" stays "01234", never the number 1234.
-        else lines << (isPlainNumber(t) ? t : plat::quoted(t));
+    for (int i = 0; i < s.items.size(); ++i) {
+        const QString& t = s.items[i];
+        if (i == 4) {
+            lines << plat::quoted(folder);
+            continue;
+        }
+        if (!inCodePage(t)) return {LockOutcome::SettingsNotCp932, {}};
+        // Written back as read: "01234" stays "01234", never the number 1234. Text with a double
+        // quote was read unquoted, and only unquoted reads back the same.
+        lines << (isPlainNumber(t) || t.contains(u'"') ? t : plat::quoted(t));
     }
-    return plat::joinLinesCp932(lines);
+    return {LockOutcome::Open, plat::joinLinesCp932(lines)};
 }
 
 LockOutcome KeyFileLock(const QString& text2, const QString& keyFileFolder) {
@@ -52,10 +58,10 @@ LockOutcome KeyFileLock(const QString& text2, const QString& keyFileFolder) {
     if (text2 == keyFileFolder) return LockOutcome::Open;
     const auto bytes = plat::readFileBytes(commonSettingsPath());
     if (!bytes) return LockOutcome::SettingsUnreadable;
-    const auto rewritten = CommonSettingsWithFolder(*bytes, text2);
-    if (!rewritten) return LockOutcome::BadFolderText;
+    const SettingsRewrite rewrite = CommonSettingsWithFolder(*bytes, text2);
+    if (rewrite.outcome != LockOutcome::Open) return rewrite.outcome;
     // Every program reads this file at start-up: replaced whole or not at all.
-    if (!plat::rewriteFile(commonSettingsPath(), *rewritten)) return LockOutcome::RewriteFailed;
+    if (!plat::rewriteFile(commonSettingsPath(), rewrite.bytes)) return LockOutcome::RewriteFailed;
     return LockOutcome::Open;
 }
 
@@ -64,6 +70,12 @@ QString LockMessage(LockOutcome o) {
     case LockOutcome::NoKeyFile: return QStringLiteral("鍵ファイル（doorfob.txt）が見つかりません。");
     case LockOutcome::BadFolderText: return QStringLiteral("このフォルダ名は使えません。");
     case LockOutcome::SettingsUnreadable: return QStringLiteral("共通データ.txtが読めません。");
+    case LockOutcome::SettingsNotReadRight:
+        return QStringLiteral("共通データ.txtに読めない文字があるので、書き換えませんでした。");
+    case LockOutcome::SettingsNotCp932:
+        return QStringLiteral("共通データ.txtにシフトJISで書けない文字があるので、書き換えませんでした。");
+    case LockOutcome::SettingsShort:
+        return QStringLiteral("共通データ.txtの項目が10個そろっていないので、書き換えませんでした。");
     case LockOutcome::RewriteFailed: return QStringLiteral("共通データ.txtに書き込めませんでした。");
     case LockOutcome::Open: break;
     }

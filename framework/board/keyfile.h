@@ -12,12 +12,28 @@ QString KeyFilePath(const QString& folder);
 // Item 5 of the common settings; nullopt when the file cannot be read.
 std::optional<QString> ReadKeyFileFolder();
 
-// The common settings with item 5 replaced: ten items, one per line, numbers bare and other text in
-// double quotes; the other nine keep their text exactly as read. nullopt for a folder that the file
-// cannot hold (a double quote, or a character outside the code page).
-std::optional<QByteArray> CommonSettingsWithFolder(const QByteArray& original, const QString& folder);
+enum class LockOutcome {
+    Open,
+    NoKeyFile,
+    BadFolderText,
+    SettingsUnreadable,
+    SettingsNotReadRight,   // a byte of the file read as no character
+    SettingsNotCp932,       // an item the code page cannot hold
+    SettingsShort,          // fewer than ten items
+    RewriteFailed,
+};
 
-enum class LockOutcome { Open, NoKeyFile, BadFolderText, SettingsUnreadable, RewriteFailed };
+// The common settings with item 5 replaced, in the code page with CR LF: one item per line, numbers
+// (and text holding a double quote) bare, other text in double quotes; every other item, those past
+// the tenth too, keeps its text exactly as read. Made only
+// from a file that was read right (outcome Open); otherwise the outcome says why not, and
+// BadFolderText for a folder the file cannot hold (a double quote, a character outside the code page).
+struct SettingsRewrite {
+    LockOutcome outcome = LockOutcome::Open;
+    QByteArray bytes;
+};
+SettingsRewrite CommonSettingsWithFolder(const QByteArray& original, const QString& folder);
+
 // The lock: the key file must be in the folder typed (text2); when that differs from the folder read
 // (keyFileFolder) the common settings are rewritten whole, through a temporary file.
 LockOutcome KeyFileLock(const QString& text2, const QString& keyFileFolder);

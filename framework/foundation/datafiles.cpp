@@ -27,12 +27,16 @@ std::int32_t WholeNumber(const QString& item) {
     return std::int32_t(v);
 }
 
-void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
+QByteArray StartupFileBytes(const QString& storedPath) {
     const QString native = plat::resolve(storedPath);
-    if (reader.open(native)) return;
+    if (auto bytes = plat::readFileBytes(native)) return *bytes;
     if (QFileInfo(native).isFile())
         endForFile(QStringLiteral("ファイルを読めません。"), native);
     endForFile(QStringLiteral("ファイルがありません。"), native);
+}
+
+void OpenStartupFile(plat::ItemReader& reader, const QString& storedPath) {
+    reader = plat::ItemReader(StartupFileBytes(storedPath));
 }
 
 QString DataFilePath(const QString& stem, const QString& extension) {

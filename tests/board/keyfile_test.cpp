@@ -78,7 +78,7 @@ TEST_F(KeyFile, FolderTheFileCannotHoldIsRefused) {
     const QString quoted = keyFolder(QStringLiteral("a\"b"));
     EXPECT_EQ(board::KeyFileLock(quoted, QString()), board::LockOutcome::BadFolderText);
     EXPECT_EQ(tsupport::Installation::readBytes(settings()), before);
-    EXPECT_FALSE(board::CommonSettingsWithFolder(before, QStringLiteral("鍵😀")).has_value());
+    EXPECT_EQ(board::CommonSettingsWithFolder(before, QStringLiteral("鍵😀")).outcome, board::LockOutcome::BadFolderText);
 }
 
 TEST_F(KeyFile, UnwritableSettingsAreReportedAndKept) {

@@ -13,6 +13,7 @@
 #include "tests/support/results_support.h"
 
 #include <QDir>
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -318,6 +319,162 @@ TEST_F(Board, KeyFileLockGuardsTheEditors) {
     ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines[1], QStringLiteral("\"01234テスト塾\""));
     EXPECT_EQ(lines[4], plat::quoted(inst.root + QStringLiteral("USB")));
+}
+
+// A settings file as Notepad or Excel saves it.
+QByteArray saved(const QString& text, plat::TextEncoding e) {
+    switch (e) {
+    case plat::TextEncoding::Cp932: return plat::toCp932(text);
+    case plat::TextEncoding::Utf8: return text.toUtf8();
+    case plat::TextEncoding::Utf8Marked: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case plat::TextEncoding::Utf16LE:
+    case plat::TextEncoding::Utf16BE: break;
+    }
+    QByteArray b("\xFF\xFE");
+    for (const QChar c : text) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+
+// The teacher's way through the panel: start, the board as 師匠, the panel, a new key-file folder
+// typed, データ変更.
+struct PanelVisit {
+    QStringList startNotes;   // "注意" at start
+    QString school, panelFolder;
+    int month = 0;
+    QStringList notes;        // "注意" on データ変更
+    bool editorOpened = false;
+};
+
+class SettingsFiles : public Board {
+protected:
+    QString usb() {
+        QDir().mkpath(inst.root + QStringLiteral("USB"));
+        tsupport::Installation::writeBytes(inst.root + QStringLiteral("USB/doorfob.txt"), "key");
+        return inst.root + QStringLiteral("USB");
+    }
+    // Runs the start-up afresh on the files as they stand; `meanwhile` changes them after it.
+    PanelVisit visit(const std::function<void()>& meanwhile = {}) {
+        PanelVisit v;
+        plat::unloadAllForms();
+        plat::doEvents();
+        env.boxes.shown.clear();
+        fw::LoadStartupData();
+        for (const auto& box : env.boxes.shown) v.startNotes << box.title + u':' + box.text;
+        env.boxes.shown.clear();
+        v.month = st.settings.SchoolYearStartMonth;
+        signIn(99, QStringLiteral("師匠"), QString());
+        board::seisekitime1* b = show();
+        v.school = b->Label13->text();
+        if (meanwhile) meanwhile();
+        QTest::mouseClick(b->Command8, Qt::LeftButton);
+        v.panelFolder = b->Text2->text();
+        b->Text2->setText(usb());
+        QTest::mouseClick(b->Command10[0], Qt::LeftButton);
+        for (const auto& box : env.boxes.shown) v.notes << box.title + u':' + box.text;
+        v.editorOpened = shown("FrmData");
+        return v;
+    }
+    // The common settings as the system writes them, item 7 a teacher's note.
+    static QString commonText(const QString& site, const QString& keyFolder) {
+        return QStringLiteral("4\r\n\"%1\"\r\n0\r\n0\r\n\"%2\"\r\n\"\"\r\n\"職員室のPC\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n").arg(site, keyFolder);
+    }
+};
+
+// Every way a school saves the two settings files reads the same, and データ変更 writes the common
+// settings in the code page with every other item as it was. A UTF-8 file with its mark once gave the
+// month 0 and was rewritten as "?ｻｿ4"; a CP932 file is rewritten byte for byte as ever.
+TEST_F(SettingsFiles, EveryEncodingOfBothFilesReadsAndIsRewrittenInTheCodePage) {
+    install(3);
+    using E = plat::TextEncoding;
+    struct Case { const char* file; E encoding; };
+    const Case cases[] = {
+        {"共通データ.txt", E::Cp932}, {"共通データ.txt", E::Utf8}, {"共通データ.txt", E::Utf8Marked}, {"共通データ.txt", E::Utf16LE},
+        {"パスデータ.txt", E::Cp932}, {"パスデータ.txt", E::Utf8}, {"パスデータ.txt", E::Utf8Marked}, {"パスデータ.txt", E::Utf16LE},
+    };
+    const QString oldKey = QStringLiteral("A:\\古い鍵");
+    for (const Case& c : cases) {
+        const bool common = QString::fromUtf8(c.file) == QStringLiteral("共通データ.txt");
+        SCOPED_TRACE(std::string(c.file) + " encoding " + std::to_string(int(c.encoding)));
+        inst.writeStandardSetup();
+        tsupport::Installation::writeBytes(settings(), plat::toCp932(commonText(QStringLiteral("12345さくら小学校"), oldKey)));
+        const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
+        const QString pathText = plat::quoted(inst.common) + QStringLiteral("\r\n\"予備\"\r\n");
+        const E pathEncoding = common ? E::Cp932 : c.encoding;
+        if (common) tsupport::Installation::writeBytes(settings(), saved(commonText(QStringLiteral("12345さくら小学校"), oldKey), c.encoding));
+        tsupport::Installation::writeBytes(pathFile, saved(pathText, pathEncoding));
+        const QByteArray pathBefore = tsupport::Installation::readBytes(pathFile);
+
+        const PanelVisit v = visit();
+        EXPECT_EQ(v.startNotes, QStringList());
+        EXPECT_EQ(st.folders.DataFolder, inst.data);
+        EXPECT_EQ(st.folders.PathSpare.value(0), QStringLiteral("予備"));
+        EXPECT_EQ(v.month, 4);
+        EXPECT_EQ(st.settings.SiteCode, QStringLiteral("12345"));
+        EXPECT_EQ(v.school, QStringLiteral("さくら小学校:99"));
+        EXPECT_EQ(v.panelFolder, oldKey);
+        EXPECT_EQ(v.notes, QStringList());
+        EXPECT_TRUE(v.editorOpened);
+        EXPECT_EQ(tsupport::Installation::readBytes(settings()),
+                  plat::toCp932(commonText(QStringLiteral("12345さくら小学校"), inst.root + QStringLiteral("USB"))));
+        EXPECT_EQ(tsupport::Installation::readBytes(pathFile), pathBefore);
+    }
+}
+
+// データ変更 rewrites the common settings only from a reading that is right; otherwise the teacher is
+// told why, the editor stays shut and the file keeps every byte. The start-up names what it could not
+// read.
+TEST_F(SettingsFiles, TheCommonSettingsAreRewrittenOnlyFromAReadingThatIsRight) {
+    install(3);
+    const QString oldKey = QStringLiteral("A:\\古い鍵");
+    const QString good = commonText(QStringLiteral("12345さくら小学校"), oldKey);
+    QByteArray brokenUtf8 = saved(good, plat::TextEncoding::Utf8Marked);
+    brokenUtf8.replace(QByteArray("\xE5\xB0\x8F"), QByteArray("\xE5\xB0"));   // 小 cut short
+    QByteArray brokenCp932 = plat::toCp932(good);
+    brokenCp932.replace(plat::toCp932(QStringLiteral("小")), QByteArray("\x81\x20"));   // a lead byte astray
+    const QString nineItems = good.left(good.lastIndexOf(QStringLiteral("\"\"\r\n")));
+    struct Case { const char* what; QByteArray atStart, atPanel; QString startNote, note; };
+    const Case cases[] = {
+        {"UTF-8 with its mark, one character cut", brokenUtf8, brokenUtf8,
+         QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n2行目の2番目（塾名）「12345さくら\uFFFD\uFFFD学校」に読めない文字があります。\r\n") + settings(),
+         QStringLiteral("注意:共通データ.txtに読めない文字があるので、書き換えませんでした。")},
+        {"CP932 with a byte that is no character", brokenCp932, brokenCp932,
+         QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n2行目の2番目（塾名）「12345さくら\uFFFD 学校」に読めない文字があります。\r\n") + settings(),
+         QStringLiteral("注意:共通データ.txtに読めない文字があるので、書き換えませんでした。")},
+        {"UTF-8 holding a character the code page lacks", saved(good, plat::TextEncoding::Utf8),
+         saved(commonText(QStringLiteral("12345さくら小学校"), oldKey).replace(QStringLiteral("職員室のPC"), QStringLiteral("職員室のPC😀")), plat::TextEncoding::Utf8),
+         QString(), QStringLiteral("注意:共通データ.txtにシフトJISで書けない文字があるので、書き換えませんでした。")},
+        {"nine items, cut after the start", plat::toCp932(good), plat::toCp932(nineItems),
+         QString(), QStringLiteral("注意:共通データ.txtの項目が10個そろっていないので、書き換えませんでした。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tsupport::Installation::writeBytes(settings(), c.atStart);
+        const PanelVisit v = visit([&] { tsupport::Installation::writeBytes(settings(), c.atPanel); });
+        EXPECT_EQ(v.startNotes, c.startNote.isEmpty() ? QStringList() : QStringList{c.startNote});
+        EXPECT_EQ(v.panelFolder, oldKey);
+        EXPECT_EQ(v.notes, QStringList{c.note});
+        EXPECT_FALSE(v.editorOpened);
+        EXPECT_EQ(tsupport::Installation::readBytes(settings()), c.atPanel);
+    }
+}
+
+// What a hand-edited file holds beyond the rules is written back as it was: a double quote inside an
+// unquoted item, items after the tenth, a full-width month.
+TEST_F(SettingsFiles, HandTypedItemsAreWrittenBackAsTheyWere) {
+    install(3);
+    const QString typed = QStringLiteral("４,12345さくら\"本校\",1,\"0\"\r\n\"A:\\古い鍵\",,,,,\r\n\"十一番目\"\r\n\r\n");
+    tsupport::Installation::writeBytes(settings(), plat::toCp932(typed));
+    const PanelVisit v = visit();
+    EXPECT_EQ(v.month, 4);
+    EXPECT_EQ(v.school, QStringLiteral("さくら\"本校\":99"));
+    EXPECT_EQ(v.startNotes, QStringList{QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n"
+                                                      "1行目の1番目（年度が始まる月）「４」を4と読みました。\r\n") + settings()});
+    EXPECT_TRUE(v.editorOpened);
+    EXPECT_EQ(plat::fromCp932(tsupport::Installation::readBytes(settings())),
+              QStringLiteral("\"４\"\r\n12345さくら\"本校\"\r\n1\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"十一番目\"\r\n")
+                  .arg(inst.root));
+    // And it reads back as it was.
+    EXPECT_EQ(visit().school, QStringLiteral("さくら\"本校\":99"));
 }
 
 TEST_F(Board, CourseStepChoosesTheOnlyLevel) {

@@ -1,6 +1,7 @@
 // Start-up: folders, the path file, the common settings, the criteria file, the splash and the
 // version box.
 #include "framework/foundation/criteria.h"
+#include "framework/foundation/results.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/startforms.h"
 #include "framework/foundation/runprogram.h"
@@ -135,7 +136,7 @@ TEST_F(Startup, AMissingFileEndsTheProgramNamingItAndWritesNothing) {
          }},
         {"common folder", [](tsupport::Installation& i) {
              i.writeText(i.root + QStringLiteral("パスデータ.txt"), {plat::quoted(i.root + QStringLiteral("無い\\"))});
-             return i.root + QStringLiteral("無い/");
+             return i.root + QStringLiteral("パスデータ.txt");
          }},
         {"common settings", [](tsupport::Installation& i) {
              QFile::remove(i.common + QStringLiteral("共通データ.txt"));
@@ -236,6 +237,127 @@ TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
     fw::LoadStartupData();
     EXPECT_TRUE(env.boxes.shown.isEmpty());
     EXPECT_EQ(S().settings.SchoolYearStartMonth, 4);
+}
+
+// A common folder that is not there is named as the path file holds it, whatever the file's encoding,
+// so that the teacher finds the line to put right.
+TEST_F(Startup, AMissingCommonFolderIsNamedAsThePathFileHoldsIt) {
+    QString windows = QStringLiteral("Z:") + inst.root.toUpper() + QStringLiteral("無い共通\\");
+    windows.replace(u'/', u'\\');
+    const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
+    struct Case { const char* what; QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {"Windows-style, CP932", plat::toCp932(plat::quoted(windows) + QStringLiteral("\r\n")),
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+        {"Windows-style, UTF-8", (plat::quoted(windows) + QStringLiteral("\r\n")).toUtf8(),
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+        {"no separator at the end", plat::toCp932(windows.chopped(1)),
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows.chopped(1))},
+        {"item 1 empty", plat::toCp932(QStringLiteral("\"\",\"予備\"\r\n")),
+         QStringLiteral("パスデータ.txtに共通フォルダが書かれていません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.boxes.shown.clear();
+        tsupport::Installation::writeBytes(pathFile, c.bytes);
+        const auto box = loadExpectingEnd();
+        EXPECT_EQ(box.title, QStringLiteral("注意"));
+        EXPECT_EQ(box.text, c.text + QStringLiteral("\r\n") + pathFile);
+        EXPECT_EQ(env.boxes.shown.size(), 1);
+    }
+}
+
+// Items of the common settings that are not what they must be are read as well as they can be
+// (full-width digits as their digits) and told once at start, naming the line and the item.
+TEST_F(Startup, CommonSettingsItemsThatAreNotWhatTheyMustBeAreToldOnce) {
+    struct Case {
+        const char* month; const char* site; const char* show2;
+        const char* told;   // nullptr: nothing told
+        int readMonth; const char* code; const char* name; int readShow2;
+    };
+    const Case cases[] = {
+        {"４", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「４」を4と読みました。", 4, "12345", "さくら小学校", 0},
+        {"１２", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「１２」を12と読みました。", 12, "12345", "さくら小学校", 0},
+        {"4月", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「4月」を4と読みました。", 4, "12345", "さくら小学校", 0},
+        {"13", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「13」は1から12の月ではありません。", 13, "12345", "さくら小学校", 0},
+        {"0", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「0」は1から12の月ではありません。", 0, "12345", "さくら小学校", 0},
+        {"１３", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「１３」を13と読みました。1から12の月ではありません。", 13, "12345", "さくら小学校", 0},
+        {"\"\"", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）が空です。", 0, "12345", "さくら小学校", 0},
+        {"4", "１２３４５さくら小学校", "0", "2行目の2番目（頭5桁の塾番号）「１２３４５」を12345と読みました。", 4, "12345", "さくら小学校", 0},
+        {"4", "123さくら小学校", "0", "2行目の2番目（頭5桁の塾番号）「123さく」は5桁の数ではありません。", 4, "123さく", "ら小学校", 0},
+        {"4", "１２３さくら小学校", "0", "2行目の2番目（頭5桁の塾番号）「１２３さく」は5桁の数ではありません。", 4, "", "１２３さくら小学校", 0},
+        {"4", "12", "0", "2行目の2番目（頭5桁の塾番号）「12」は5桁の数ではありません。", 4, "12", "", 0},
+        {"4", "12345さくら小学校", "2", "3行目の3番目（状態2の子の表示）「2」は0か1ではありません。", 4, "12345", "さくら小学校", 2},
+        {"4", "12345さくら小学校", "x", "3行目の3番目（状態2の子の表示）「x」を0と読みました。", 4, "12345", "さくら小学校", 0},
+        {"4", "12345さくら小学校", "１", "3行目の3番目（状態2の子の表示）「１」を1と読みました。", 4, "12345", "さくら小学校", 1},
+        // Right as they stand.
+        {"\"4\"", "12345さくら小学校", "1", nullptr, 4, "12345", "さくら小学校", 1},
+        {"12", "00000さくら小学校", "0", nullptr, 12, "", "00000さくら小学校", 0},
+        {"04", "さくら小学校", "0", nullptr, 4, "", "さくら小学校", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.month) + " / " + c.site + " / " + c.show2);
+        QStringList lines{QString::fromUtf8(c.month), plat::quoted(QString::fromUtf8(c.site)), QString::fromUtf8(c.show2),
+                          QStringLiteral("0"), QStringLiteral("\"D:\\鍵\"")};
+        for (int i = 6; i <= 10; ++i) lines << QStringLiteral("\"\"");
+        lines << QString() << QStringLiteral("  ") << QString();   // blank lines at the end stay quiet
+        inst.writeText(inst.common + QStringLiteral("共通データ.txt"), lines);
+        env.boxes.shown.clear();
+        fw::LoadStartupData();
+        const auto& s = S().settings;
+        EXPECT_EQ(s.SchoolYearStartMonth, c.readMonth);
+        EXPECT_EQ(s.SiteCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(s.SiteName, QString::fromUtf8(c.name));
+        EXPECT_EQ(s.ShowStatus2Pupils, c.readShow2);
+        if (!c.told) {
+            EXPECT_TRUE(env.boxes.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("共通データ.txtに正しくない項目があります。\r\n") +
+                                               QString::fromUtf8(c.told) + QStringLiteral("\r\n") + inst.common +
+                                               QStringLiteral("共通データ.txt"));
+    }
+}
+
+// The site code typed in full-width digits goes into every record as its digits, never as blanks.
+TEST_F(Startup, AFullWidthSiteCodeIsRecordedAsItsDigits) {
+    inst.writeCommon(QStringLiteral("１２３４５さくら小学校"));
+    tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+    fw::LoadStartupData();
+    S().pupil.CurrentPupil = 1;
+    S().run.SelectedLevel = 1;
+    S().run.ResultTime = 42;
+    fw::AppendResultRecord();
+    const QByteArray records = tsupport::Installation::readBytes(inst.resultsFile());
+    ASSERT_EQ(records.size(), 44);
+    EXPECT_EQ(records.mid(24, 5), QByteArray("12345"));
+    EXPECT_EQ(S().settings.SiteName, QStringLiteral("さくら小学校"));
+}
+
+// Several faults make one note, in the order of the items, each on the line where it stands: items
+// typed on one line, or moved down by a line left empty.
+TEST_F(Startup, CommonSettingsFaultsAreToldTogetherOnTheirOwnLines) {
+    const QString file = inst.common + QStringLiteral("共通データ.txt");
+    inst.writeText(file, {QStringLiteral("４,\"１２３４５さくら小学校\",2,0"), QStringLiteral("\"D:\\鍵\",,,,,,")});
+    fw::LoadStartupData();
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("共通データ.txtに正しくない項目があります。\r\n"
+                                                      "1行目の1番目（年度が始まる月）「４」を4と読みました。\r\n"
+                                                      "1行目の2番目（頭5桁の塾番号）「１２３４５」を12345と読みました。\r\n"
+                                                      "1行目の3番目（状態2の子の表示）「2」は0か1ではありません。\r\n") + file);
+    EXPECT_EQ(S().settings.KeyFileFolder, QStringLiteral("D:\\鍵"));
+
+    env.boxes.shown.clear();
+    inst.writeText(file, {QStringLiteral("4"), QString(), plat::quoted(QStringLiteral("12345さくら小学校")), QStringLiteral("0"),
+                          QStringLiteral("0"), QStringLiteral("\"D:\\鍵\""), QStringLiteral("\"\""), QStringLiteral("\"\""),
+                          QStringLiteral("\"\""), QStringLiteral("\"\""), QStringLiteral("\"\"")});
+    fw::LoadStartupData();
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("共通データ.txtに正しくない項目があります。\r\n"
+                             "3行目の3番目（状態2の子の表示）「12345さくら小学校」を12345と読みました。0か1ではありません。\r\n") + file);
 }
 
 TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
