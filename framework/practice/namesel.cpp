@@ -302,9 +302,8 @@ bool namesel::rebuildNameList(bool listNames) {
     List3->clear();
     List1->addItem(QStringLiteral("－－－－－－"));
 
-    QList<int> leftOut;
-    QList<RosterRepeat> repeats;
-    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"), &leftOut, &repeats);
+    RosterFaults faults;
+    const auto entries = ReadRoster(st.folders.CommonFolder + QStringLiteral("新名簿.txt"), &faults);
     if (!entries && !rosterWarned_) {
         // Once per showing: the list is rebuilt at every option and filter change.
         rosterWarned_ = true;
@@ -312,7 +311,7 @@ bool namesel::rebuildNameList(bool listNames) {
     }
     // Bad and repeated lines are told once, not at every rebuild or every return from the board;
     // lines that go bad later are told again.
-    if (const QString note = entries ? RosterNoteText(leftOut, repeats) : QString();
+    if (const QString note = entries ? RosterNoteText(faults) : QString();
         entries && note != st.roster.RosterNoteTold) {
         st.roster.RosterNoteTold = note;
         if (!note.isEmpty()) plat::msgBox(note, QStringLiteral("注意"));

@@ -62,13 +62,11 @@ QString Fit20(QStringView s) {
 
 namespace {
 
-// A numeric roster item: empty reads as 0, otherwise a plain decimal number that fits 16 bits
-// (a fraction is rounded half to even, as the original's integer conversion did): a sign or none,
-// then ASCII digits with at most one point among them.
-std::optional<int> int16Item(QStringView text) {
-    const QStringView t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    qsizetype i = t.front() == u'+' || t.front() == u'-' ? 1 : 0;
+// A plain decimal number as the roster holds one: a sign or none, then ASCII digits with at most one
+// point among them. Its value rounded half to even, as the original's integer conversion did; held
+// only as far as past the 16 bits.
+std::optional<double> plainNumber(QStringView t) {
+    qsizetype i = !t.isEmpty() && (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
     bool digits = false, point = false;
     std::int64_t whole = 0;   // the digits before any point, held once past the 16 bits
     for (; i < t.size(); ++i) {
@@ -83,91 +81,217 @@ std::optional<int> int16Item(QStringView text) {
         }
     }
     if (!digits) return std::nullopt;
-    const double v = point ? std::nearbyint(plat::Val(t.toString())) : double(t.front() == u'-' ? -whole : whole);
-    if (v < -32768 || v > 32767) return std::nullopt;
-    return int(v);
+    return point ? std::nearbyint(plat::Val(t.toString())) : double(t.front() == u'-' ? -whole : whole);
 }
+
+// A numeric roster item: empty reads as 0, otherwise a plain number that fits 16 bits.
+std::optional<int> int16Item(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    const auto v = plainNumber(t);
+    if (!v || *v < -32768 || *v > 32767) return std::nullopt;
+    return int(*v);
+}
+
+using LineItems = std::array<QStringView, 8>;
 
 // The items of one line as the sequential input reads them, as views into the line; an item missing
 // at the line's end is empty.
-template <std::size_t N>
-void lineItems(QStringView line, std::array<QStringView, N>& items) {
+void commaItems(QStringView line, LineItems& items) {
     qsizetype pos = 0;
     for (QStringView& item : items) item = plat::nextItem(line, pos);
 }
 
-// Whether a line holds no item: only blanks, tabs and end-of-file marks.
-bool blankLine(QStringView line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x1A); });
+// The cells of one row of tab-separated text as Excel writes it ("Unicode テキスト", "テキスト (タブ
+// 区切り)"): TAB between cells, a cell holding a quote, TAB, comma or line break in quotes with its
+// quotes doubled. A line feed inside quotes is the cell's own line break (rows end in CR LF) and
+// reads as a blank; where the text has no CR LF, or the quote is not closed, the cell ends with the
+// line. Cells past the eighth are passed over. Returns where the row ends, past its line end; lines
+// counts the line feeds inside its cells.
+qsizetype tabCells(QStringView text, qsizetype pos, bool lfInCells, std::array<QString, 8>& cells, int& lines) {
+    const qsizetype n = text.size();
+    const auto lineEnd = [&](qsizetype p) { return text[p] == u'\r' || text[p] == u'\n'; };
+    lines = 0;
+    for (std::size_t c = 0;; ++c) {
+        QString cell;
+        while (pos < n && text[pos] == u' ') ++pos;
+        // A quoted cell whose closing quote is there to be found.
+        qsizetype close = -1;
+        if (pos < n && text[pos] == u'"') {
+            for (qsizetype q = pos + 1; q < n; ++q) {
+                if (text[q] == u'"' && !(q + 1 < n && text[q + 1] == u'"')) { close = q; break; }
+                if (text[q] == u'"') ++q;
+                else if (text[q] == u'\r' || (text[q] == u'\n' && !lfInCells)) break;
+            }
+        }
+        if (close >= 0) {
+            for (qsizetype q = pos + 1; q < close; ++q) {
+                if (text[q] == u'"') ++q;   // the first of a doubled quote
+                else if (text[q] == u'\n') { ++lines; cell += u' '; continue; }
+                cell += text[q];
+            }
+            pos = close + 1;
+        } else if (pos < n && text[pos] == u'"') {
+            ++pos;
+        }
+        const qsizetype start = pos;
+        while (pos < n && text[pos] != u'\t' && !lineEnd(pos)) ++pos;
+        QStringView rest = text.mid(start, pos - start);
+        if (close < 0)
+            while (!rest.isEmpty() && rest.back() == u' ') rest.chop(1);
+        cell += rest;
+        if (c < cells.size()) cells[c] = std::move(cell);
+        if (pos < n && text[pos] == u'\t') {
+            ++pos;
+            continue;
+        }
+        for (std::size_t e = c + 1; e < cells.size(); ++e) cells[e].clear();
+        if (pos < n && text[pos] == u'\r') ++pos;
+        if (pos < n && text[pos] == u'\n') ++pos;
+        return pos;
+    }
 }
 
-// What the roster's bytes read as: the entries and the numbers of the lines left out.
+// Whether a line holds no item: only blanks, tabs, commas (Excel's rows of empty cells) and
+// end-of-file marks.
+bool blankLine(QStringView line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u',' || c == QChar(0x1A);
+    });
+}
+
+// What is wrong with a line, from the least to the worst.
+enum class LineFault { None, AboveLimit, Numbers };
+
+LineFault checkLine(const LineItems& items, fw::RosterEntry& e) {
+    const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
+    const auto number = plainNumber(items[0].trimmed());
+    const auto birth = int16Item(items[1]);
+    const auto s3 = int16Item(items[2]);
+    const auto s4 = int16Item(items[3]);
+    const auto status = int16Item(items[5]);
+    if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *birth < 1000 || *birth > 9999)
+        return LineFault::Numbers;
+    if (*number > fw::MaxPupil) return LineFault::AboveLimit;
+    e.PupilNumber = int(*number);
+    e.BirthYear = *birth;
+    e.Spare3 = *s3;
+    e.Spare4 = *s4;
+    e.PupilName = Fit20(items[4]);
+    e.PupilStatus = *status;
+    e.SpareText7 = Fit20(items[6]);
+    e.SpareText8 = Fit20(items[7]);
+    return LineFault::None;
+}
+
+// What the roster's bytes read as: the entries and what was wrong with the lines left out.
 struct RosterRead {
     std::vector<fw::RosterEntry> entries;
-    QList<int> leftOut;
-    QList<RosterRepeat> repeats;
+    RosterFaults faults;
 };
 
 RosterRead readRosterBytes(const QByteArray& bytes) {
     RosterRead read;
     // Decoded at once: in neither encoding is a byte of a longer character a line end, so the lines
     // are the same. Lines end at CR LF, CR or LF; each is read in place, without a copy.
-    const QString text = plat::decodeText(bytes).text;
+    const plat::DecodedText decoded = plat::decodeText(bytes);
+    const QString& text = decoded.text;
+    // Excel's Unicode text puts TABs between cells; a CSV roster saved by an editor as UTF-16 has
+    // commas. A line the one way leaves out, holding the other way's separator, is read that way
+    // too: Excel's tab-separated text in CP932, or rows pasted from a sheet into the CSV roster.
+    const bool tabsFirst =
+        decoded.encoding == plat::TextEncoding::Utf16LE || decoded.encoding == plat::TextEncoding::Utf16BE;
+    const bool lfInCells = text.contains(QStringLiteral("\r\n"));
     // The line that first gave each pupil number; a later line with the number would share the
     // pupil's records and could not be told apart on the list.
     std::vector<int> lineOfNumber(std::size_t(fw::MaxPupil) + 1, 0);
     const QStringView all(text);
     std::vector<fw::RosterEntry>& out = read.entries;
     out.reserve(std::size_t(bytes.count('\n') + 1));
-    std::array<QStringView, 8> items;
+    LineItems items, tabItems;
+    std::array<QString, 8> cells;
     int lineNo = 0;
     for (qsizetype at = 0; at <= all.size();) {
         qsizetype end = at;
         while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
         const QStringView line = all.mid(at, end - at);
         const bool last = end >= all.size();
-        at = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
+        qsizetype next = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
         ++lineNo;
+        const int firstLine = lineNo;
         if (!blankLine(line)) {
-            lineItems(line, items);
-            const bool numbered = !items[0].trimmed().isEmpty() && !items[1].trimmed().isEmpty();
-            const auto number = int16Item(items[0]);
-            const auto birth = int16Item(items[1]);
-            const auto s3 = int16Item(items[2]);
-            const auto s4 = int16Item(items[3]);
-            const auto status = int16Item(items[5]);
-            if (!numbered || !number || !birth || !s3 || !s4 || !status || *number < 0 || *number > fw::MaxPupil ||
-                *birth < 1000 || *birth > 9999) {
-                read.leftOut.append(lineNo);
-            } else if (const int first = lineOfNumber[std::size_t(*number)]; first != 0) {
-                auto repeat = std::find_if(read.repeats.begin(), read.repeats.end(),
-                                           [&](const RosterRepeat& r) { return r.number == *number; });
-                if (repeat == read.repeats.end()) repeat = read.repeats.insert(read.repeats.end(), {*number, {first}});
-                repeat->lines.append(lineNo);
+            // The row read as tab-separated cells; where it goes on past its first line.
+            int spanned = 0;
+            qsizetype tabEnd = next;
+            const auto readTabs = [&] {
+                tabEnd = tabCells(all, at, lfInCells, cells, spanned);
+                for (std::size_t i = 0; i < cells.size(); ++i) tabItems[i] = cells[i];
+            };
+            fw::RosterEntry e;
+            LineFault fault = LineFault::Numbers;
+            bool byTabs = tabsFirst;
+            if (tabsFirst) {
+                readTabs();
+                fault = checkLine(tabItems, e);
             } else {
-                lineOfNumber[std::size_t(*number)] = lineNo;
-                fw::RosterEntry& e = out.emplace_back();
-                e.PupilNumber = *number;
-                e.BirthYear = *birth;
-                e.Spare3 = *s3;
-                e.Spare4 = *s4;
-                e.PupilName = Fit20(items[4]);
-                e.PupilStatus = *status;
-                e.SpareText7 = Fit20(items[6]);
-                e.SpareText8 = Fit20(items[7]);
+                commaItems(line, items);
+                fault = checkLine(items, e);
+            }
+            if (fault != LineFault::None && line.contains(tabsFirst ? u',' : u'\t')) {
+                fw::RosterEntry other;
+                LineFault otherFault;
+                if (tabsFirst) {
+                    commaItems(line, items);
+                    otherFault = checkLine(items, other);
+                } else {
+                    readTabs();
+                    otherFault = checkLine(tabItems, other);
+                }
+                if (otherFault < fault) {
+                    fault = otherFault;
+                    e = std::move(other);
+                    byTabs = !byTabs;
+                }
+            }
+            if (byTabs) {
+                next = tabEnd;
+                lineNo += spanned;
+            }
+            if (fault == LineFault::Numbers) {
+                read.faults.leftOut.append(firstLine);
+            } else if (fault == LineFault::AboveLimit) {
+                read.faults.aboveLimit.append(firstLine);
+            } else if (const int first = lineOfNumber[std::size_t(e.PupilNumber)]; first != 0) {
+                QList<RosterRepeat>& repeats = read.faults.repeats;
+                auto repeat = std::find_if(repeats.begin(), repeats.end(),
+                                           [&](const RosterRepeat& r) { return r.number == e.PupilNumber; });
+                if (repeat == repeats.end()) repeat = repeats.insert(repeats.end(), {e.PupilNumber, {first}});
+                repeat->lines.append(firstLine);
+            } else {
+                lineOfNumber[std::size_t(e.PupilNumber)] = firstLine;
+                out.push_back(std::move(e));
             }
         }
-        if (last) break;
+        if (last || next > all.size()) break;
+        at = next;
     }
     return read;
+}
+
+// "3、5、8行目", ten named, then "ほか2行".
+QString linesText(const QList<int>& lines) {
+    QStringList numbers;
+    for (const int l : lines) numbers << QString::number(l);
+    const auto note = fw::NameTenThenCount(numbers);
+    QString which = note.named.join(QStringLiteral("、")) + QStringLiteral("行目");
+    if (note.more > 0) which += QStringLiteral("ほか%1行").arg(note.more);
+    return which;
 }
 
 }  // namespace
 
 
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut,
-                                                       QList<RosterRepeat>* repeats) {
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, RosterFaults* faults) {
     const auto bytes = plat::readFileBytes(storedPath);
     if (!bytes) return std::nullopt;
     // The roster is read at every rebuild of the name list, twice on the way back from the board:
@@ -178,26 +302,22 @@ std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath
         last = readRosterBytes(*bytes);
         lastBytes = *bytes;
     }
-    if (leftOut) *leftOut = last.leftOut;
-    if (repeats) *repeats = last.repeats;
+    if (faults) *faults = last.faults;
     return last.entries;
 }
 
-QString LeftOutLinesText(const QList<int>& lines) {
-    QStringList numbers;
-    for (const int l : lines) numbers << QString::number(l);
-    const auto note = fw::NameTenThenCount(numbers);
-    QString which = note.named.join(QStringLiteral("、")) + QStringLiteral("行目");
-    if (note.more > 0) which += QStringLiteral("ほか%1行").arg(note.more);
-    return QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。").arg(which);
-}
-
-QString RosterNoteText(const QList<int>& leftOut, const QList<RosterRepeat>& repeats) {
+QString RosterNoteText(const RosterFaults& faults) {
     QStringList parts;
-    if (!leftOut.isEmpty()) parts << LeftOutLinesText(leftOut);
-    if (!repeats.isEmpty()) {
+    if (!faults.leftOut.isEmpty())
+        parts << QStringLiteral("新名簿.txtの%1は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。")
+                     .arg(linesText(faults.leftOut));
+    if (!faults.aboveLimit.isEmpty())
+        parts << QStringLiteral("新名簿.txtの%1は、番号が%2より大きいので、名前の一覧に入れていません。")
+                     .arg(linesText(faults.aboveLimit))
+                     .arg(fw::MaxPupil);
+    if (!faults.repeats.isEmpty()) {
         QStringList which;
-        for (const RosterRepeat& r : repeats) {
+        for (const RosterRepeat& r : faults.repeats) {
             QStringList lines;
             for (const int l : r.lines) lines << QString::number(l);
             which << QStringLiteral("番号%1が%2行目").arg(r.number).arg(lines.join(QStringLiteral("、")));

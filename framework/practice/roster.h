@@ -33,20 +33,25 @@ struct RosterRepeat {
     bool operator==(const RosterRepeat&) const = default;
 };
 
+// What was wrong with the roster's lines (numbered from 1): lines left out for their numbers, lines
+// whose pupil number is above fw::MaxPupil, numbers on more than one line.
+struct RosterFaults {
+    QList<int> leftOut;
+    QList<int> aboveLimit;
+    QList<RosterRepeat> repeats;
+};
+
 // Reads the roster line by line: a line short of its trailing items has them empty (an empty number
 // reads as 0), and never takes them from the next line. A line whose pupil number is not a whole
 // number in 0..5000, whose birth year is not a four-digit year, or whose other numbers are not
-// numbers, is left out; leftOut, when given, receives those lines' numbers (from 1). A line whose
-// pupil number an earlier line has is left out too, and told in repeats. Empty lines are passed
-// over. The text is read as plat::decodeText reads it. nullopt when the file
-// cannot be read.
-std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, QList<int>* leftOut = nullptr,
-                                                       QList<RosterRepeat>* repeats = nullptr);
-// The sign-in screen's note on left-out lines.
-QString LeftOutLinesText(const QList<int>& lines);
-// The sign-in screen's note on the roster: its left-out lines and its repeated numbers; "" when the
-// roster has neither.
-QString RosterNoteText(const QList<int>& leftOut, const QList<RosterRepeat>& repeats);
+// numbers, is left out; faults, when given, receives those lines, the ones whose only fault is a
+// number above 5000 apart. A line whose pupil number an earlier line has is left out too, and told
+// in repeats. Lines of blanks, TABs and commas only are passed over. The text is read as
+// plat::decodeText reads it; a line's cells are split by commas, or by TABs as Excel's Unicode and
+// tab-separated texts have them. nullopt when the file cannot be read.
+std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, RosterFaults* faults = nullptr);
+// The sign-in screen's note on the roster, a sentence for each kind of fault; "" when it has none.
+QString RosterNoteText(const RosterFaults& faults);
 
 // The four figures of a pupil's row: sums over levels 1..35 of the statistics.
 struct PupilFigures {

@@ -15,6 +15,7 @@
 #include "tests/support/install.h"
 #include "tests/support/results_support.h"
 #include "tests/support/rowpaint_check.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <functional>
 #include <QDir>
@@ -256,7 +257,8 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
                                     QStringLiteral("小6 鈴木　一郎　  　/       "),
                                     QStringLiteral("中1 　　　　　　  　/       "),
                                     QStringLiteral("大+ 師匠　　　　  　/       ")}));
-    expectOneCaution(QStringLiteral("新名簿.txtの3、5、8行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
+    expectOneCaution(QStringLiteral("新名簿.txtの3、5行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。\r\n"
+                                    "新名簿.txtの8行目は、番号が5000より大きいので、名前の一覧に入れていません。"));
 
     // A short line's pupil signs in under his own number and name.
     f->List1->setFocus();
@@ -276,28 +278,137 @@ TEST_F(SignIn, ShortRosterLinesKeepTheirPupilsAndBadLinesAreToldOnce) {
     EXPECT_EQ(f->List1->count(), 7);
 }
 
-// A roster saved by Excel as "CSV UTF-8", saved as plain UTF-8, or CP932 with the UTF-8 mark in front:
-// the list shows every pupil by name, the pupil of line 1 among them, no "注意" comes up, and the
-// first pupil signs in under his own name.
+// One roster in every form a school saves it: the list shows the same rows, the pupil of line 1
+// among them, no "注意" comes up, and the first pupil signs in under his own name. Each roster is
+// written as the CSV roster (names in quotes) and as Excel's tab-separated text (Excel quotes only a
+// cell that needs it), and a roster of half-width katakana names only is among them.
 TEST_F(SignIn, ARosterInEveryEncodingListsEveryPupilByName) {
-    const QString text = QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"\r\n2,2015,0,0,\"佐藤　花子\",0,\"\",\"\"\r\n"
-                                        "99,1980,0,0,\"師匠\",0,\"\",\"\"\r\n");
+    struct Roster {
+        const char* what;
+        QStringList names;   // born 2016, 2015 and 1980, numbered 1, 2 and 99
+        QStringList rows;
+        bool kanaOnly = false;
+    };
+    const Roster rosters[] = {
+        {"kanji", {QStringLiteral("山田　太郎"), QStringLiteral("佐藤　花子"), QStringLiteral("師匠")}, standardRows()},
+        {"half-width katakana",
+         {QStringLiteral("ﾅｶﾞｲ ﾏｷ"), QStringLiteral("ﾏｷ ﾅｵ"), QStringLiteral("ﾊｾ ﾕｷ")},
+         {QStringLiteral("－－－－－－"), QStringLiteral("小4 ﾅｶﾞｲ ﾏｷ  　/       "),
+          QStringLiteral("小5 ﾏｷ ﾅｵ　  　/       "), QStringLiteral("大+ ﾊｾ ﾕｷ　  　/       ")},
+         true},
+    };
     const QByteArray mark("\xEF\xBB\xBF");
-    const std::pair<const char*, QByteArray> cases[] = {{"Excel's CSV UTF-8", mark + text.toUtf8()},
-                                                        {"UTF-8", text.toUtf8()},
-                                                        {"CP932 with the mark", mark + plat::toCp932(text)}};
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
+    for (const Roster& r : rosters) {
+        const int numbers[] = {1, 2, 99}, years[] = {2016, 2015, 1980};
+        QString csv, tsv;
+        for (int i = 0; i < 3; ++i) {
+            csv += QStringLiteral("%1,%2,0,0,\"%3\",0,\"\",\"\"\r\n").arg(numbers[i]).arg(years[i]).arg(r.names[i]);
+            tsv += QStringLiteral("%1\t%2\t0\t0\t%3\t0\t\t\r\n").arg(numbers[i]).arg(years[i]).arg(r.names[i]);
+        }
+        const std::pair<const char*, QByteArray> cases[] = {
+            {"CP932", plat::toCp932(csv)},
+            {"Excel's CSV UTF-8", mark + csv.toUtf8()},
+            {"UTF-8", csv.toUtf8()},
+            {"CP932 with the mark", mark + plat::toCp932(csv)},
+            {"Excel's Unicode text: UTF-16 LE, TABs", tsupport::utf16Bytes(tsv, true)},
+            {"UTF-16 BE, TABs", tsupport::utf16Bytes(tsv, false)},
+            {"UTF-16 LE, commas", tsupport::utf16Bytes(csv, true)},
+            {"Excel's tab-separated text in CP932", plat::toCp932(tsv)},
+            {"tab-separated UTF-8", tsv.toUtf8()},
+        };
+        for (const auto& [what, bytes] : cases) {
+            // A mark says UTF-8, and katakana-only CP932 is valid UTF-8 behind it.
+            if (r.kanaOnly && bytes == mark + plat::toCp932(csv)) continue;
+            SCOPED_TRACE(std::string(r.what) + ", " + what);
+            plat::unloadAllForms();
+            plat::doEvents();
+            env.boxes.shown.clear();
+            fw::S().roster.RosterNoteTold.clear();
+            tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), bytes);
+            practice::namesel* f = show();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(rows(f), r.rows);
+            for (const auto& b : env.boxes.shown) ADD_FAILURE() << b.title.toStdString() << ": " << b.text.toStdString();
+            ASSERT_NE(signInFirst(f), nullptr);
+            EXPECT_EQ(fw::S().pupil.CurrentPupil, 1);
+            EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(r.names[0]));
+        }
+    }
+}
+
+// Excel's Unicode text quotes a cell that holds a quote, a TAB, a comma or a line break, and doubles
+// the quotes inside: the cell reads as it stood in the sheet, a line break inside it as a blank, and
+// it does not end the pupil's line, so later lines keep their numbers in the notes.
+TEST_F(SignIn, ExcelsQuotedCellsReadAsTheSheetHeldThem) {
+    const QString tsv = QStringLiteral("1\t2016\t0\t0\t\"山田 \"\"ﾀﾛｳ\"\"\"\t0\t\t\r\n"
+                                       "\"2\"\t2015\t0\t0\t\"佐藤,花子\"\t0\t\"a\tb\"\t\r\n"
+                                       "3\t2014\t0\t0\t\"鈴木\n一郎\"\t0\t\t\r\n"
+                                       "x\t2014\t0\t0\t番号なし\t0\t\t\r\n"
+                                       "4\t2013\t0\t0\t高橋\"四郎\"\t0\t\t\r\n");
+    tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), tsupport::utf16Bytes(tsv, true));
+    practice::namesel* f = show();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("－－－－－－"), QStringLiteral("小4 山田 \"ﾀﾛｳ\"  　/       "),
+                                    QStringLiteral("小5 佐藤,花子　  　/       "),
+                                    QStringLiteral("小6 鈴木 一郎　  　/       "),
+                                    QStringLiteral("中1 高橋\"四郎\"  　/       ")}));
+    expectOneCaution(QStringLiteral("新名簿.txtの5行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。"));
+    ASSERT_GT(fw::S().roster.RosterEntries.size(), 2u);
+    EXPECT_EQ(fw::S().roster.RosterEntries[2].SpareText7, practice::Fit20(QStringLiteral("a\tb")));
+}
+
+// What is wrong with a roster's lines is told once, in one "注意", each fault in its own sentence:
+// lines whose numbers are not numbers, pupil numbers above the roster's 5000, repeated numbers.
+// Rows of commas only, as Excel leaves below a sheet, and lines of TABs only pass quietly; a line
+// pasted from a sheet (TABs between its cells) into a CSV roster is read as its cells.
+TEST_F(SignIn, EachFaultOfTheRosterLinesIsToldInItsOwnSentence) {
+    const QString line1 = QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\"");
+    const QString line2 = QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\"");
+    const QString line99 = QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"");
+    const QString badNumbers = QStringLiteral("は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。");
+    const QString aboveLimit = QStringLiteral("は、番号が5000より大きいので、名前の一覧に入れていません。");
+    QStringList aboveMany{line1, line2, line99};
+    for (int i = 0; i < 12; ++i) aboveMany << QStringLiteral("%1,2015,0,0,\"多\",0,\"\",\"\"").arg(6000 + i);
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QString note;   // "" : no box
+    };
+    const Case cases[] = {
+        {"rows of commas only", {line1, QStringLiteral(",,,,,,,"), line2, QStringLiteral(", ,\t,,"), line99, QStringLiteral(",,,,,,,")}, {}},
+        {"lines of TABs only", {line1, QStringLiteral("\t\t\t\t\t\t\t"), line2, line99}, {}},
+        {"a line pasted from a sheet", {line1, QStringLiteral("2\t2015\t0\t0\t佐藤　花子\t0\t\t"), line99}, {}},
+        {"numbers above the limit",
+         {line1, QStringLiteral("5001,2016,0,0,\"範囲外\",0,\"\",\"\""), line2, QStringLiteral("70000,2013,0,0,\"範囲外\",0"),
+          QStringLiteral("5000.6,2013,0,0,\"範囲外\",0"), line99},
+         QStringLiteral("新名簿.txtの2、4、5行目") + aboveLimit},
+        {"a pasted line above the limit", {line1, line2, QStringLiteral("6000\t2015\t0\t0\t範囲外\t0"), line99},
+         QStringLiteral("新名簿.txtの3行目") + aboveLimit},
+        {"above the limit and a bad year on one line: the numbers are wrong",
+         {line1, line2, QStringLiteral("6000,20x5,0,0,\"範囲外\",0"), line99}, QStringLiteral("新名簿.txtの3行目") + badNumbers},
+        {"twelve lines above the limit: ten named, the rest counted", aboveMany,
+         QStringLiteral("新名簿.txtの4、5、6、7、8、9、10、11、12、13行目ほか2行") + aboveLimit},
+        {"every fault at once",
+         {line1, QStringLiteral("x,2016,0,0,\"番号なし\",0"), QStringLiteral("9999,2016,0,0,\"範囲外\",0"), line2,
+          QStringLiteral(",,,,,,,"), QStringLiteral("1,2016,0,0,\"山田　次郎\",0"), QStringLiteral("-1,2016,0,0,\"負\",0"), line99},
+         QStringLiteral("新名簿.txtの2、7行目") + badNumbers + QStringLiteral("\r\n新名簿.txtの3行目") + aboveLimit +
+             QStringLiteral("\r\n新名簿.txtでは番号1が1、6行目にあります。同じ番号の後の行は、名前の一覧に入れていません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         plat::unloadAllForms();
         plat::doEvents();
-        tsupport::Installation::writeBytes(inst.common + QStringLiteral("新名簿.txt"), bytes);
+        env.boxes.shown.clear();
+        fw::S().roster.RosterNoteTold.clear();
+        inst.writeRoster(c.lines);
         practice::namesel* f = show();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(rows(f), standardRows());
-        EXPECT_TRUE(env.boxes.shown.isEmpty());
-        ASSERT_NE(signInFirst(f), nullptr);
-        EXPECT_EQ(fw::S().pupil.CurrentPupil, 1);
-        EXPECT_EQ(fw::S().pupil.CurrentPupilName, practice::Fit20(QStringLiteral("山田　太郎")));
+        if (c.note.isEmpty()) {
+            for (const auto& b : env.boxes.shown) ADD_FAILURE() << b.title.toStdString() << ": " << b.text.toStdString();
+        } else {
+            expectOneCaution(c.note);
+        }
     }
 }
 

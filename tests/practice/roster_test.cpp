@@ -3,6 +3,7 @@
 #include "framework/practice/roster.h"
 #include "platform/text.h"
 #include "tests/support/install.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <QFile>
 #include <QMap>
@@ -107,11 +108,12 @@ TEST_F(RosterFile, BadNumbersArePassedOverNotFatal) {
                       QStringLiteral("8,2015,0,0,\"文字の状態\",x,\"\",\"\""),
                       QStringLiteral("5000,2014,0,0,\"上限\",0,\"abc\",\"\""),
                       QStringLiteral("0,2013,0,0,ゼロ,0,,")});
-    QList<int> leftOut;
-    const auto entries = practice::ReadRoster(path(), &leftOut);
+    practice::RosterFaults faults;
+    const auto entries = practice::ReadRoster(path(), &faults);
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 3u);
-    EXPECT_EQ(leftOut, (QList<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(faults.leftOut, (QList<int>{3, 4, 5, 6}));
+    EXPECT_EQ(faults.aboveLimit, QList<int>{2});
     EXPECT_EQ((*entries)[0].PupilNumber, 1);
     EXPECT_EQ((*entries)[0].PupilName, QStringLiteral("山田　太郎") + QString(15, u' '));
     EXPECT_EQ((*entries)[1].PupilNumber, 5000);
@@ -122,23 +124,25 @@ TEST_F(RosterFile, BadNumbersArePassedOverNotFatal) {
 }
 
 TEST_F(RosterFile, NumbersAreWholeOrDecimalASCIIAndRoundHalfToEven) {
+    constexpr int notANumber = -1, aboveLimit = -2;
     struct Case {
         const char* number;
-        int read;   // -1: the line is left out
+        int read;   // or the fault the line is left out for
     };
     const Case cases[] = {{" 12 ", 12}, {"+13", 13}, {"0014", 14}, {"14.5", 14}, {"15.5", 16}, {".5", 0},
-                          {"19.", 19},  {"１７", -1}, {"18e0", -1}, {"&H13", -1}, {"1.2.3", -1}, {"+", -1},
-                          {".", -1},    {"5000.5", 5000}, {"5000.6", -1}, {"99999999999", -1}, {"-0", 0}};
+                          {"19.", 19},  {"１７", notANumber}, {"18e0", notANumber}, {"&H13", notANumber},
+                          {"1.2.3", notANumber}, {"+", notANumber}, {".", notANumber}, {"-3", notANumber},
+                          {"5000.5", 5000}, {"5000.6", aboveLimit}, {"32768", aboveLimit},
+                          {"99999999999", aboveLimit}, {"-0", 0}};
     QStringList lines;
     for (const Case& c : cases) lines << QString::fromUtf8(c.number) + QStringLiteral(",2016,0,0,\"名\",0,\"\",\"\"");
     // The other numbers: the year, the spare numbers and the status, at the 16-bit edges.
     lines << QStringLiteral("30,02016.4,-32768,32767,\"名\",-0,\"\",\"\"") << QStringLiteral("31,2016,32768,0,\"名\",0,\"\",\"\"");
     inst.writeRoster(lines);
-    QList<int> leftOut;
-    QList<practice::RosterRepeat> repeats;
-    const auto entries = practice::ReadRoster(path(), &leftOut, &repeats);
+    practice::RosterFaults faults;
+    const auto entries = practice::ReadRoster(path(), &faults);
     ASSERT_TRUE(entries.has_value());
-    QList<int> expectedOut;
+    QList<int> expectedOut, expectedAbove;
     // Numbers that read the same name the same pupil: "14.5" rounds to the 14 of "0014", "-0" is the
     // 0 of ".5"; the later line is left out as a repeat.
     QList<practice::RosterRepeat> expectedRepeats;
@@ -147,7 +151,7 @@ TEST_F(RosterFile, NumbersAreWholeOrDecimalASCIIAndRoundHalfToEven) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const int line = int(i + 1);
         if (cases[i].read < 0) {
-            expectedOut << line;
+            (cases[i].read == aboveLimit ? expectedAbove : expectedOut) << line;
             continue;
         }
         if (firstLine.contains(cases[i].read)) {
@@ -159,8 +163,9 @@ TEST_F(RosterFile, NumbersAreWholeOrDecimalASCIIAndRoundHalfToEven) {
         EXPECT_EQ((*entries)[e++].PupilNumber, cases[i].read) << cases[i].number;
     }
     expectedOut << int(std::size(cases)) + 2;
-    EXPECT_EQ(leftOut, expectedOut);
-    EXPECT_EQ(repeats, expectedRepeats);
+    EXPECT_EQ(faults.leftOut, expectedOut);
+    EXPECT_EQ(faults.aboveLimit, expectedAbove);
+    EXPECT_EQ(faults.repeats, expectedRepeats);
     EXPECT_EQ(expectedRepeats.size(), 2);
     ASSERT_EQ(entries->size(), e + 1);
     EXPECT_EQ(entries->back().BirthYear, 2016);
@@ -198,10 +203,11 @@ TEST_F(RosterFile, EncodingsASchoolSavesTheRosterIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tsupport::Installation::writeBytes(path(), c.bytes);
-        QList<int> leftOut{-1};
-        const auto entries = practice::ReadRoster(path(), &leftOut);
+        practice::RosterFaults faults{{-1}, {-1}, {}};
+        const auto entries = practice::ReadRoster(path(), &faults);
         ASSERT_TRUE(entries.has_value());
-        EXPECT_TRUE(leftOut.isEmpty());
+        EXPECT_TRUE(faults.leftOut.isEmpty());
+        EXPECT_TRUE(faults.aboveLimit.isEmpty());
         ASSERT_EQ(entries->size(), 3u);
         EXPECT_EQ((*entries)[0].PupilNumber, 1);
         EXPECT_EQ((*entries)[0].PupilName, practice::Fit20(QStringLiteral("石井　蓮")));
@@ -220,23 +226,22 @@ TEST_F(RosterFile, ARepeatedPupilNumberKeepsItsFirstLine) {
                       QStringLiteral("1.0,2015,0,0,\"山田二\",0,\"\",\"\""),
                       QStringLiteral("01,2014,0,0,\"山田三\",0,\"\",\"\""),
                       QStringLiteral("3,2016,0,0,\"鈴木\",0,\"\",\"\"")});
-    QList<int> leftOut;
-    QList<practice::RosterRepeat> repeats;
-    const auto entries = practice::ReadRoster(path(), &leftOut, &repeats);
+    practice::RosterFaults faults;
+    const auto entries = practice::ReadRoster(path(), &faults);
     ASSERT_TRUE(entries.has_value());
     QStringList names;
     for (const auto& e : *entries) names << fw::TrimBlanks(e.PupilName);
     EXPECT_EQ(names, (QStringList{QStringLiteral("山田"), QStringLiteral("佐藤"), QStringLiteral("鈴木")}));
-    EXPECT_EQ(leftOut, QList<int>{4});
-    EXPECT_EQ(repeats, (QList<practice::RosterRepeat>{{2, {2, 3}}, {1, {1, 5, 6}}}));
-    EXPECT_EQ(practice::RosterNoteText(leftOut, repeats),
+    EXPECT_EQ(faults.leftOut, QList<int>{4});
+    EXPECT_EQ(faults.repeats, (QList<practice::RosterRepeat>{{2, {2, 3}}, {1, {1, 5, 6}}}));
+    EXPECT_EQ(practice::RosterNoteText(faults),
               QStringLiteral("新名簿.txtの4行目は、番号や生まれ年などの数が正しくないので、名前の一覧に入れていません。\r\n"
                              "新名簿.txtでは番号2が2、3行目、番号1が1、5、6行目にあります。同じ番号の後の行は、名前の一覧に入れていません。"));
-    EXPECT_EQ(practice::RosterNoteText({}, {}), QString());
+    EXPECT_EQ(practice::RosterNoteText({}), QString());
     // Many repeats are named up to ten, then counted.
     QList<practice::RosterRepeat> many;
     for (int n = 1; n <= 12; ++n) many.append({n, {n, n + 12}});
-    EXPECT_TRUE(practice::RosterNoteText({}, many).contains(QStringLiteral("番号10が10、22行目ほか2件にあります。")));
+    EXPECT_TRUE(practice::RosterNoteText({{}, {}, many}).contains(QStringLiteral("番号10が10、22行目ほか2件にあります。")));
 }
 
 // The roster's lines are split in place; every item reads as the sequential input reads it, line by
@@ -278,10 +283,10 @@ TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
         e.SpareText8 = items[7].left(20).leftJustified(20, u' ');
         expected.push_back(e);
     }
-    QList<int> leftOut;
-    const auto entries = practice::ReadRoster(path(), &leftOut);
+    practice::RosterFaults faults;
+    const auto entries = practice::ReadRoster(path(), &faults);
     ASSERT_TRUE(entries.has_value());
-    EXPECT_EQ(leftOut, expectedOut);
+    EXPECT_EQ(faults.leftOut, expectedOut);
     ASSERT_EQ(entries->size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const fw::RosterEntry& a = (*entries)[i];
@@ -295,27 +300,72 @@ TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
     }
 }
 
+// Rows with TABs between their cells as Excel writes them and as hands and editors leave them: a
+// quote left open ends with its line, a line break inside quotes is a cell's only where rows end in
+// CR LF, and counts its line even in a cell past the eighth; commas and TABs may meet in one file;
+// a CSV line whose quoted name holds a TAB reads as it always has.
+TEST_F(RosterFile, TabSeparatedRowsAsHandsAndEditorsLeaveThem) {
+    const auto utf16le = [](const QString& s) { return tsupport::utf16Bytes(s, true); };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList names;
+        QList<int> leftOut;
+    };
+    const Case cases[] = {
+        {"a quote left open", utf16le(QStringLiteral("1\t2016\t0\t0\t\"山田\t0\r\n2\t2015\t0\t0\t佐藤\t0\r\n")),
+         {QStringLiteral("山田"), QStringLiteral("佐藤")}, {}},
+        {"a quote left open before a line feed", utf16le(QStringLiteral("1\t2016\t0\t0\t\"山田\n2\t2015\t0\t0\t佐藤\t0\r\n")),
+         {QStringLiteral("山田"), QStringLiteral("佐藤")}, {}},
+        {"rows ending in LF alone", utf16le(QStringLiteral("1\t2016\t0\t0\t\"山\n2\t2015\t0\t0\t佐藤\"\t0\n3\t2014\t0\t0\t鈴木\t0\n")),
+         {QStringLiteral("山"), QStringLiteral("佐藤\""), QStringLiteral("鈴木")}, {}},
+        {"a line break in the ninth cell",
+         utf16le(QStringLiteral("1\t2016\t0\t0\t山田\t0\t\t\t\"メモ\n二行目\"\r\nx\t2015\t0\t0\t佐藤\t0\r\n")),
+         {QStringLiteral("山田")}, {3}},
+        {"commas and TABs in UTF-16", utf16le(QStringLiteral("1,2016,0,0,\"山田\",0,\"\",\"\"\r\n2\t2015\t0\t0\t佐藤\t0\r\n")),
+         {QStringLiteral("山田"), QStringLiteral("佐藤")}, {}},
+        {"the last row without a line end", utf16le(QStringLiteral("1\t2016\t0\t0\t山田\t0")), {QStringLiteral("山田")}, {}},
+        {"a CP932 row with a quoted comma and doubled quotes",
+         plat::toCp932(QStringLiteral("1\t2016\t0\t0\t\"山田,\"\"太郎\"\"\"\t0\r\n")), {QStringLiteral("山田,\"太郎\"")}, {}},
+        {"a CSV name holding a TAB", plat::toCp932(QStringLiteral("1,2016,0,0,\"山\t田\",0\r\nx,2016,0,0,\"a\tb\",0\r\n")),
+         {QStringLiteral("山\t田")}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tsupport::Installation::writeBytes(path(), c.bytes);
+        practice::RosterFaults faults;
+        const auto entries = practice::ReadRoster(path(), &faults);
+        ASSERT_TRUE(entries.has_value());
+        QStringList names;
+        for (const auto& e : *entries) names << fw::TrimBlanks(e.PupilName);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(faults.leftOut, c.leftOut);
+        EXPECT_TRUE(faults.aboveLimit.isEmpty());
+        EXPECT_TRUE(faults.repeats.isEmpty());
+    }
+}
+
 // Every read reads the file as it stands: a roster rewritten between two reads, even to the same
 // size, gives the new entries and the new left-out lines; the same bytes give the same again.
 TEST_F(RosterFile, EachReadSeesTheRosterAsItStandsNow) {
     inst.writeRoster({QStringLiteral("1,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("x,2016,0,0,\"い\",0,\"\",\"\"")});
-    QList<int> leftOut;
-    auto entries = practice::ReadRoster(path(), &leftOut);
+    practice::RosterFaults faults;
+    auto entries = practice::ReadRoster(path(), &faults);
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 1u);
-    EXPECT_EQ(leftOut, QList<int>{2});
+    EXPECT_EQ(faults.leftOut, QList<int>{2});
     inst.writeRoster({QStringLiteral("y,2016,0,0,\"あ\",0,\"\",\"\""), QStringLiteral("2,2016,0,0,\"う\",0,\"\",\"\"")});
-    entries = practice::ReadRoster(path(), &leftOut);
+    entries = practice::ReadRoster(path(), &faults);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ((*entries)[0].PupilNumber, 2);
     EXPECT_EQ((*entries)[0].PupilName, practice::Fit20(QStringLiteral("う")));
-    EXPECT_EQ(leftOut, QList<int>{1});
-    entries = practice::ReadRoster(path(), &leftOut);
+    EXPECT_EQ(faults.leftOut, QList<int>{1});
+    entries = practice::ReadRoster(path(), &faults);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ((*entries)[0].PupilNumber, 2);
-    EXPECT_EQ(leftOut, QList<int>{1});
+    EXPECT_EQ(faults.leftOut, QList<int>{1});
     QFile::remove(path());
-    EXPECT_FALSE(practice::ReadRoster(path(), &leftOut).has_value());
+    EXPECT_FALSE(practice::ReadRoster(path(), &faults).has_value());
 }
 
 TEST_F(RosterFile, StatusRulesTablesAndOrder) {
