@@ -201,7 +201,9 @@ bool RecordFile::lockExclusive() { return setLock(F_WRLCK, true); }
 bool RecordFile::lockShared() { return setLock(F_RDLCK, true); }
 bool RecordFile::tryLockExclusive() { return setLock(F_WRLCK, false); }
 bool RecordFile::tryLockShared() { return setLock(F_RDLCK, false); }
-void RecordFile::unlock() { setLock(F_UNLCK, true); }
+void RecordFile::unlock() {
+    if (fd_ >= 0) plat::setLock(fd_, F_UNLCK, true, processLocks_);
+}
 
 namespace {
 
@@ -293,7 +295,7 @@ FileStamp stampOf(const struct stat& st) {
 // What lies under the journal's name (`seen` at a glance) is read only when it is a regular file of
 // its own, never through a link and never past what a journal of the file (`file`) can hold. A
 // descriptor that proves to be of the file itself, put there between the glance and the open, is
-// handed back in `sameFile` to be kept open: closing it would drop the process's locks on the file.
+// handed back in `sameFileFd` to be kept open: closing it would drop the process's locks on the file.
 enum class Look { Gone, Unread, Read, Failed };
 Look lookUnder(const QByteArray& jp, const struct stat& seen, const struct stat& file, int size, QByteArray& bytes,
                int& sameFileFd) {

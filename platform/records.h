@@ -83,7 +83,8 @@ public:
     // file itself under that name among them) is left as it is, or, when `moveStranger` is set,
     // renamed "<journal>.<date and time>" (never over an existing name). Nothing else is ever read in
     // full, written or applied. A journal to apply found under the shared lock is left for the
-    // exclusive one (needsExclusive). False when the file could not be repaired.
+    // exclusive one (needsExclusive). False when the file could not be repaired, or what lies there
+    // could not be read (lastError()): nothing is decided on a failed read.
     // `known`: what an earlier open could not move; found again as it was, beside the file as it
     // was, it is neither read again nor tried again.
     struct JournalOutcome {
