@@ -176,6 +176,21 @@ void countLockWaits(fw::LockWait w) {
     }
 }
 
+// Runs `action` here while the child paused at `h` holds the file's lock: the child is let go at the
+// first back-off of the action's wait for the lock, or after the action when it did not wait.
+// Whether the child ended with 0.
+template <typename Action>
+bool besideAPausedChild(const Handshake& h, pid_t child, Action&& action) {
+    lockWaitGo = h.go[1];
+    lockBackOffs = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    action();
+    fw::resultsLockWaitHook = nullptr;
+    lockWaitGo = -1;
+    h.letGo();
+    return h.finish(child);
+}
+
 // The results file under the journal's name as well (a hard link): the appender that finds it
 // there and looks at it keeps its lock, so the teacher's delete waits for the append under way and
 // both records are whole.
@@ -199,14 +214,8 @@ TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
         _exit(f.write(n + 1, rec.constData()) && f.sync() ? 0 : 4);
     }
     ASSERT_TRUE(h.waitReady());   // counted, not yet written
-    lockWaitGo = h.go[1];
-    lockBackOffs = 0;
-    fw::resultsLockWaitHook = countLockWaits;
-    const Change done = fw::ResultsFile().remove(10, recordBytes(10));
-    fw::resultsLockWaitHook = nullptr;
-    lockWaitGo = -1;
-    h.letGo();
-    EXPECT_TRUE(h.finish(appender));
+    Change done = Change::Failed;
+    EXPECT_TRUE(besideAPausedChild(h, appender, [&] { done = fw::ResultsFile().remove(10, recordBytes(10)); }));
     EXPECT_EQ(done, Change::Done);
     EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the append";
     EXPECT_EQ(QFileInfo(path()).size(), 100 * 44);
@@ -233,12 +242,19 @@ void linkTheFileThere() {
     const QByteArray made = swapTo + ".new";
     if (::link(swapFrom.constData(), made.constData()) == 0) ::rename(made.constData(), swapTo.constData());
 }
-void slowAndSwapped(const Handshake& h, const QString& file, const QString& journal) {
-    slowWrite = &h;
-    plat::fileCalls.pwrite = slowFirstWrite;
-    swapFrom = QFile::encodeName(file);
-    swapTo = QFile::encodeName(journal);
-    plat::journalOpenHook = linkTheFileThere;
+// Forks that program, running `run`; it ends with 0 when `run` is true.
+pid_t forkSlowAndSwapped(const Handshake& h, const QString& file, const QString& journal,
+                         const std::function<bool()>& run) {
+    const pid_t child = fork();
+    if (child == 0) {
+        slowWrite = &h;
+        plat::fileCalls.pwrite = slowFirstWrite;
+        swapFrom = QFile::encodeName(file);
+        swapTo = QFile::encodeName(journal);
+        plat::journalOpenHook = linkTheFileThere;
+        _exit(run() ? 0 : 3);
+    }
+    return child;
 }
 
 // Two programs append, the first slowed in its write after it found the file itself under the
@@ -252,21 +268,12 @@ TEST_F(OwnedResults, OnAShareWithoutOpenFileLocksTwoAppendersKeepBothRecords) {
     const fw::ResultRecord second = tsupport::resultRecord(kDay, 72, 2, 8);
     Handshake h;
     ASSERT_TRUE(h.open());
-    const pid_t slow = fork();
+    const pid_t slow =
+        forkSlowAndSwapped(h, path(), journal(), [&] { return fw::ResultsFile(path()).append(first) == 0; });
     ASSERT_GE(slow, 0);
-    if (slow == 0) {
-        slowAndSwapped(h, path(), journal());
-        _exit(fw::ResultsFile(path()).append(first) == 0 ? 0 : 3);
-    }
     ASSERT_TRUE(h.waitReady());   // its place taken, its record not yet written
-    lockWaitGo = h.go[1];
-    lockBackOffs = 0;
-    fw::resultsLockWaitHook = countLockWaits;
-    const int err = fw::ResultsFile().append(second);
-    fw::resultsLockWaitHook = nullptr;
-    lockWaitGo = -1;
-    h.letGo();
-    EXPECT_TRUE(h.finish(slow));
+    int err = -1;
+    EXPECT_TRUE(besideAPausedChild(h, slow, [&] { err = fw::ResultsFile().append(second); }));
     EXPECT_EQ(err, 0);
     EXPECT_GE(lockBackOffs, 1) << "the second append did not wait for the first";
     EXPECT_EQ(tsupport::Installation::readBytes(path()),
@@ -282,21 +289,12 @@ TEST_F(OwnedResults, OnAShareWithoutOpenFileLocksARewriteBesideADeleteLosesAndDo
     const QByteArray opened = recordBytes(5);
     Handshake h;
     ASSERT_TRUE(h.open());
-    const pid_t editor = fork();
+    const pid_t editor = forkSlowAndSwapped(
+        h, path(), journal(), [&] { return fw::ResultsFile(path()).rewrite(5, opened, 4321, 99) == Change::Done; });
     ASSERT_GE(editor, 0);
-    if (editor == 0) {
-        slowAndSwapped(h, path(), journal());
-        _exit(fw::ResultsFile(path()).rewrite(5, opened, 4321, 99) == Change::Done ? 0 : 3);
-    }
     ASSERT_TRUE(h.waitReady());   // record 5 read as opened, not yet written
-    lockWaitGo = h.go[1];
-    lockBackOffs = 0;
-    fw::resultsLockWaitHook = countLockWaits;
-    const Change deleted = fw::ResultsFile().remove(1, recordBytes(1));
-    fw::resultsLockWaitHook = nullptr;
-    lockWaitGo = -1;
-    h.letGo();
-    EXPECT_TRUE(h.finish(editor));
+    Change deleted = Change::Failed;
+    EXPECT_TRUE(besideAPausedChild(h, editor, [&] { deleted = fw::ResultsFile().remove(1, recordBytes(1)); }));
     EXPECT_EQ(deleted, Change::Done);
     EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the rewrite";
     EXPECT_EQ(pupils(), (QList<int>{2, 3, 4, 4321, 6, 7, 8, 9, 10}));
