@@ -1,14 +1,12 @@
 #include "platform/records.h"
 #include "platform/clock.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtEndian>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,25 +16,31 @@
 namespace plat {
 
 void (*deleteStepHook)(int step) = nullptr;
+void (*journalOpenHook)() = nullptr;
+FileCalls fileCalls = {
+    [](int fd, int cmd, struct ::flock* fl) { return ::fcntl(fd, cmd, fl); },
+    [](int fd, const void* buf, size_t n, off_t at) { return ::pwrite(fd, buf, n, at); },
+    [](int fd, off_t length) { return ::ftruncate(fd, length); },
+};
 
 namespace {
 
 // Locks of the open file description: they belong to this descriptor alone, so no other open or
 // close of the same file in this program (under any name) can drop them, and they still keep other
-// descriptors, even this program's own, out. A file system without them gets the process's locks.
-bool setLock(int fd, short type, bool wait = true) {
-    static std::atomic<bool> perProcess = false;
+// descriptors, even this program's own, out. Where the file system refuses them (EINVAL), the
+// process's record locks are taken for this descriptor from then on (`processLocks`), and only for it.
+bool setLock(int fd, short type, bool wait, bool& processLocks) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;   // whole file, also what is appended later
     for (;;) {
-        const int cmd = perProcess ? (wait ? F_SETLKW : F_SETLK) : (wait ? F_OFD_SETLKW : F_OFD_SETLK);
-        if (fcntl(fd, cmd, &fl) == 0) return true;
+        const int cmd = processLocks ? (wait ? F_SETLKW : F_SETLK) : (wait ? F_OFD_SETLKW : F_OFD_SETLK);
+        if (fileCalls.lock(fd, cmd, &fl) == 0) return true;
         if (errno == EINTR) continue;
-        if (errno == EINVAL && !perProcess) {
-            perProcess = true;
+        if (errno == EINVAL && !processLocks) {
+            processLocks = true;
             continue;
         }
         return false;
@@ -70,7 +74,7 @@ void syncFolderOf(const QByteArray& nativePath) {
 
 bool writeAll(int fd, const char* buf, size_t len, off_t at) {
     while (len > 0) {
-        ssize_t w = pwrite(fd, buf, len, at);
+        ssize_t w = fileCalls.pwrite(fd, buf, len, at);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -143,6 +147,9 @@ bool RecordFile::open(const QString& storedPath, int recordSize) {
 void RecordFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    for (const int fd : heldOpen_) ::close(fd);
+    heldOpen_.clear();
+    processLocks_ = false;
 }
 
 std::int64_t RecordFile::count() const {
@@ -185,108 +192,20 @@ bool RecordFile::write(std::int64_t n, const char* buf) {
 }
 
 bool RecordFile::sync() { return fd_ >= 0 && fdatasync(fd_) == 0; }
-bool RecordFile::lockExclusive() { return fd_ >= 0 && setLock(fd_, F_WRLCK); }
-bool RecordFile::lockShared() { return fd_ >= 0 && setLock(fd_, F_RDLCK); }
-bool RecordFile::tryLockExclusive() {
-    if (fd_ >= 0 && setLock(fd_, F_WRLCK, false)) return true;
-    err_ = (errno == EACCES) ? EAGAIN : errno;
+bool RecordFile::setLock(short type, bool wait) {
+    if (fd_ >= 0 && plat::setLock(fd_, type, wait, processLocks_)) return true;
+    err_ = fd_ < 0 ? EBADF : errno == EACCES ? EAGAIN : errno;
     return false;
 }
-bool RecordFile::tryLockShared() {
-    if (fd_ >= 0 && setLock(fd_, F_RDLCK, false)) return true;
-    err_ = (errno == EACCES) ? EAGAIN : errno;
-    return false;
-}
+bool RecordFile::lockExclusive() { return setLock(F_WRLCK, true); }
+bool RecordFile::lockShared() { return setLock(F_RDLCK, true); }
+bool RecordFile::tryLockExclusive() { return setLock(F_WRLCK, false); }
+bool RecordFile::tryLockShared() { return setLock(F_RDLCK, false); }
 void RecordFile::unlock() {
-    if (fd_ >= 0) setLock(fd_, F_UNLCK);
+    if (fd_ >= 0) plat::setLock(fd_, F_UNLCK, true, processLocks_);
 }
 
-// The journal of a delete: a header naming the file it was made from, then the records that close up.
-// With it the delete can always be finished, whatever part of the move a kill interrupted; without a
-// match between it and the file as it stands, it is never applied.
 namespace {
-constexpr char JournalMagic[8] = {'R', 'E', 'C', 'D', 'E', 'L', '0', '2'};
-// Journals of the previous build: the same, without the prefix check, the deleted record in the tail.
-constexpr char OldJournalMagic[8] = {'R', 'E', 'C', 'D', 'E', 'L', '0', '1'};
-constexpr int OldJournalHeader = 40;   // magic, record size, 0, r, count before, checksum
-// magic, record size, 0, r, count before, check of records 1..r-1, check of the moved records, the
-// deleted record, check of all of the header before it.
-constexpr int journalHeader(int size) { return 56 + size; }
-
-quint64 fnv1a(const char* p, size_t n, quint64 h = 1469598103934665603ULL) {
-    for (size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(p[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-quint64 fnv1a(const QByteArray& b, quint64 h = 1469598103934665603ULL) { return fnv1a(b.constData(), size_t(b.size()), h); }
-
-struct Journal {
-    std::int64_t r = 0, before = 0;
-    bool hasPrefix = false;
-    quint64 prefix = 0;
-    QByteArray old;          // records r..before as they were, as far as the journal holds them
-    bool complete = false;   // all of them, and its checks hold
-};
-
-QByteArray journalBytes(int size, const Journal& j) {
-    QByteArray b(journalHeader(size), '\0');
-    std::memcpy(b.data(), JournalMagic, 8);
-    qToLittleEndian<qint32>(size, b.data() + 8);
-    qToLittleEndian<qint64>(j.r, b.data() + 16);
-    qToLittleEndian<qint64>(j.before, b.data() + 24);
-    qToLittleEndian<quint64>(j.prefix, b.data() + 32);
-    const QByteArray moved = j.old.mid(size);
-    qToLittleEndian<quint64>(fnv1a(moved), b.data() + 40);
-    std::memcpy(b.data() + 48, j.old.constData(), size_t(size));
-    qToLittleEndian<quint64>(fnv1a(b.constData(), size_t(48 + size)), b.data() + 48 + size);
-    return b + moved;
-}
-
-// CutHeader: shorter than a journal's header, and its bytes begin as one does (magic first).
-enum class Found { Journal, PlainCopy, Stranger, CutHeader };
-
-// Reads what the bytes claim, every field checked against the file (`records` whole records now)
-// before it is used in any arithmetic. A journal cut short by a kill while it was written is a
-// Journal that is not complete.
-Found parseJournal(const QByteArray& b, int size, std::int64_t records, Journal& j) {
-    if (b.size() < journalHeader(size) && !b.isEmpty() &&
-        std::memcmp(b.constData(), JournalMagic, size_t(std::min<qsizetype>(b.size(), 8))) == 0)
-        return Found::CutHeader;
-    const bool current = b.size() >= 8 && std::memcmp(b.constData(), JournalMagic, 8) == 0;
-    const bool older = b.size() >= 8 && std::memcmp(b.constData(), OldJournalMagic, 8) == 0;
-    if (!current && !older) return Found::PlainCopy;
-    const qsizetype header = current ? journalHeader(size) : OldJournalHeader;
-    if (b.size() < header || qFromLittleEndian<qint32>(b.constData() + 8) != size ||
-        qFromLittleEndian<qint32>(b.constData() + 12) != 0)
-        return Found::Stranger;
-    j.r = qFromLittleEndian<qint64>(b.constData() + 16);
-    j.before = qFromLittleEndian<qint64>(b.constData() + 24);
-    // The delete made it from a file of `before` records; the file now holds that many or one less.
-    if (j.r < 1 || j.before < j.r || j.before > records + 1) return Found::Stranger;
-    const qsizetype have = b.size() - header;
-    if (current) {
-        if (qFromLittleEndian<quint64>(b.constData() + 48 + size) != fnv1a(b.constData(), size_t(48 + size)))
-            return Found::Stranger;
-        const std::int64_t moved = (j.before - j.r) * size;   // within the file's length: no overflow
-        if (have > moved) return Found::Stranger;
-        j.hasPrefix = true;
-        j.prefix = qFromLittleEndian<quint64>(b.constData() + 32);
-        j.old = b.mid(48, size) + b.mid(header);
-        j.complete = have == moved;
-        if (j.complete && fnv1a(b.constData() + header, size_t(have)) != qFromLittleEndian<quint64>(b.constData() + 40))
-            return Found::Stranger;
-        return Found::Journal;
-    }
-    const std::int64_t tail = (j.before - j.r + 1) * size;
-    if (have > tail) return Found::Stranger;
-    j.old = b.mid(header);
-    const quint64 sum = fnv1a(b.constData() + header, size_t(have), fnv1a(b.constData(), 32));
-    j.complete = have == tail;
-    if (j.complete && qFromLittleEndian<quint64>(b.constData() + 32) != sum) return Found::Stranger;
-    return Found::Journal;
-}
 
 bool removeJournal(const QByteArray& path) {
     if (::unlink(path.constData()) != 0 && errno != ENOENT) return false;
@@ -321,44 +240,38 @@ void removePlaceholder(const QByteArray& to, const struct stat& made) {
 }
 
 // Moves whatever lies under `path` to "<path>.<date and time>" (a counter added while the name is
-// taken), never replacing anything and never following a link. A share that can neither rename
-// without replacing nor link gets a new empty name of our own first, renamed over at once. The
-// new name; empty on failure, errno ENOENT when the thing went meanwhile.
+// taken), never replacing anything and never following a link. A share without a rename that never
+// replaces gets the new name made as a new empty file (or folder) of our own first, renamed over at
+// once: whatever lies under the old name then moves, and nothing is removed, not even what another
+// program put there meanwhile. The new name; empty on failure, errno ENOENT when the thing went
+// meanwhile.
 QString setAside(const QByteArray& path) {
     struct stat what {};
     if (::lstat(path.constData(), &what) != 0) return {};
     const QString base = QFile::decodeName(path) + u'.' + clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    bool noReplaceRefused = false;
     for (int k = 1; k < 100; ++k) {
         const QString name = k == 1 ? base : base + QStringLiteral("-%1").arg(k);
         const QByteArray to = QFile::encodeName(name);
-        int rc = moveCalls.renameNoReplace(path.constData(), to.constData());
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            // A file system without that rename: a second link, then the old name goes.
-            rc = moveCalls.link(path.constData(), to.constData());
-            if (rc == 0 && ::unlink(path.constData()) != 0) {
-                const int e = errno;
-                ::unlink(to.constData());
-                errno = e;
+        int rc = -1;
+        if (!noReplaceRefused) {
+            rc = moveCalls.renameNoReplace(path.constData(), to.constData());
+            noReplaceRefused = rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+        }
+        if (noReplaceRefused) {
+            struct stat made {};
+            if (!makePlaceholder(to, S_ISDIR(what.st_mode), made)) {
+                if (errno == EEXIST) continue;
                 return {};
             }
-            if (rc != 0 && errno != EEXIST && errno != ENOENT) {
-                // Nor links (a share, or a folder): the name is made ours, then renamed over.
-                struct stat made {};
-                if (!makePlaceholder(to, S_ISDIR(what.st_mode), made)) {
-                    if (errno == EEXIST) continue;
-                    return {};
-                }
-                struct stat now {};
-                rc = ::lstat(to.constData(), &now) == 0 && sameState(now, made)
-                         ? moveCalls.rename(path.constData(), to.constData())
-                         : (errno = EEXIST, -1);
-                if (rc != 0) {
-                    const int e = errno;
-                    removePlaceholder(to, made);
-                    errno = e;
-                    if (e == EEXIST) continue;
-                    return {};
-                }
+            struct stat now {};
+            rc = ::lstat(to.constData(), &now) == 0 && sameState(now, made)
+                     ? moveCalls.rename(path.constData(), to.constData())
+                     : (errno = EEXIST, -1);
+            if (rc != 0) {
+                const int e = errno;
+                removePlaceholder(to, made);
+                errno = e;
             }
         }
         if (rc == 0) {
@@ -370,21 +283,47 @@ QString setAside(const QByteArray& path) {
     return {};
 }
 
-// The stranger this program could not move, as it was then beside the file as it was then: found
-// again unchanged, it is neither read again nor tried again.
-struct Kept {
-    bool set = false;
-    struct stat journal {}, file {};
-};
-Kept& kept() {
-    static Kept k;
-    return k;
+FileStamp stampOf(const struct stat& st) {
+    return {std::uint64_t(st.st_dev),
+            std::uint64_t(st.st_ino),
+            std::uint32_t(st.st_mode),
+            std::int64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
+
+// What lies under the journal's name (`seen` at a glance) is read only when it is a regular file of
+// its own, never through a link and never past what a journal of the file (`file`) can hold. A
+// descriptor that proves to be of the file itself, put there between the glance and the open, is
+// handed back in `sameFileFd` to be kept open: closing it would drop the process's locks on the file.
+enum class Look { Gone, Unread, Read, Failed };
+Look lookUnder(const QByteArray& jp, const struct stat& seen, const struct stat& file, int size, QByteArray& bytes,
+               int& sameFileFd) {
+    if (!S_ISREG(seen.st_mode) || sameFile(seen, file)) return Look::Unread;
+    if (journalOpenHook) journalOpenHook();
+    const int jfd = ::open(jp.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (jfd < 0) return errno == ENOENT ? Look::Gone : Look::Unread;
+    struct stat st {};
+    if (fstat(jfd, &st) == 0 && sameFile(st, file)) {
+        sameFileFd = jfd;
+        return Look::Unread;
+    }
+    Look look = Look::Unread;
+    if (S_ISREG(st.st_mode) && std::int64_t(st.st_size) <= journal::readBound(size, std::int64_t(file.st_size))) {
+        bytes.resize(qsizetype(st.st_size));
+        errno = 0;
+        look = readAt(jfd, bytes.data(), size_t(bytes.size()), 0) ? Look::Read : errno ? Look::Failed : Look::Unread;
+    }
+    const int e = errno;
+    ::close(jfd);
+    errno = e;
+    return look;
+}
+
 }  // namespace
 
 MoveCalls moveCalls = {
     [](const char* from, const char* to) { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
-    [](const char* from, const char* to) { return ::link(from, to); },
     [](const char* from, const char* to) { return ::rename(from, to); },
 };
 
@@ -400,127 +339,60 @@ bool RecordFile::completeInterruptedDelete(const QString& journalPath, QString* 
     return true;
 }
 
-bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger) {
+bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger,
+                               const std::optional<KeptStranger>& known) {
     out = JournalOutcome{};
     if (fd_ < 0) return false;
     const QByteArray jp = QFile::encodeName(resolve(journalPath));
-    struct stat fileSt {};
-    if (fstat(fd_, &fileSt) != 0) {
+    struct stat file {};
+    if (fstat(fd_, &file) != 0) {
         err_ = errno;
         return false;
     }
-    const std::int64_t n = std::int64_t(fileSt.st_size) / size_;
     struct stat seen {};
     if (::lstat(jp.constData(), &seen) != 0 && errno == ENOENT) return true;
-    Kept& k = kept();
-    if (moveStranger && k.set && sameState(seen, k.journal) && sameState(fileSt, k.file)) {
+    if (moveStranger && known && *known == KeptStranger{stampOf(seen), stampOf(file)}) {
         out.keptInPlace = QFile::decodeName(jp);
+        out.kept = known;
         return true;
     }
-    // Read only a regular file, never through a link, never the file itself under another name, and
-    // never more than a journal of this file can be: anything else is set aside unread.
-    QByteArray b;
-    bool readable = false;
-    if (S_ISREG(seen.st_mode) && !sameFile(seen, fileSt)) {
-        const int jfd = ::open(jp.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (jfd < 0 && errno == ENOENT) return true;
-        if (jfd >= 0) {
-            struct stat st {};
-            if (fstat(jfd, &st) == 0 && S_ISREG(st.st_mode) && !sameFile(st, fileSt) &&
-                std::int64_t(st.st_size) <= std::int64_t(fileSt.st_size) + journalHeader(size_)) {
-                b.resize(qsizetype(st.st_size));
-                readable = readAt(jfd, b.data(), size_t(b.size()), 0);
-            }
-            ::close(jfd);
+    QByteArray bytes;
+    int sameFileFd = -1;
+    const Look look = lookUnder(jp, seen, file, size_, bytes, sameFileFd);
+    if (sameFileFd >= 0) heldOpen_.push_back(sameFileFd);
+    if (look == Look::Gone) return true;
+    // A read that failed decides nothing: what lies there may be this file's own journal.
+    if (look == Look::Failed) {
+        err_ = errno;
+        return false;
+    }
+    QByteArray records;
+    if (look == Look::Read) {
+        const std::int64_t n = std::int64_t(file.st_size) / size_;
+        records.resize(qsizetype(n) * size_);
+        err_ = 0;
+        if (readMany(1, n, records.data()) != n) {
+            if (!err_) err_ = EIO;
+            return false;
         }
     }
 
-    enum { Keep, Remove, Apply, Aside } action = Aside;
-    Journal j;
-    if (readable && b.isEmpty()) {
-        action = Remove;   // holds nothing
-    } else if (readable) {
-        // The whole records r..before of the file (or up to its end), as they stand.
-        auto span = [&](std::int64_t from, std::int64_t to) {
-            QByteArray s;
-            if (to < from) return s;
-            s.resize(qsizetype(to - from + 1) * size_);
-            s.resize(qsizetype(readMany(from, to - from + 1, s.data())) * size_);
-            return s;
-        };
-        switch (parseJournal(b, size_, n, j)) {
-        case Found::Stranger: break;
-        case Found::CutHeader: {
-            // Power lost while a delete wrote its journal, before the file was touched: it is that
-            // delete's own when its bytes begin the header that delete of this file would write.
-            QByteArray lead(16, '\0');
-            std::memcpy(lead.data(), JournalMagic, 8);
-            qToLittleEndian<qint32>(size_, lead.data() + 8);
-            bool own = b.size() <= lead.size() ? lead.startsWith(b) : b.startsWith(lead);
-            if (own && b.size() >= 24) {
-                // Record r named: the rest of the header is what a delete of r would write now.
-                Journal mine;
-                mine.r = qFromLittleEndian<qint64>(b.constData() + 16);
-                mine.before = n;
-                own = mine.r >= 1 && mine.r <= n;
-                if (own) {
-                    mine.prefix = fnv1a(span(1, mine.r - 1));
-                    mine.old = span(mine.r, n);
-                    own = journalBytes(size_, mine).startsWith(b);
-                }
-            }
-            if (own) action = Remove;
-            break;
-        }
-        case Found::PlainCopy: {
-            // A previous version's copy of the whole file taken before its delete: of no more use when
-            // the file holds it all, or all of it but one record.
-            const QByteArray all = span(1, n);
-            qsizetype d = 0;
-            while (d < all.size() && d < b.size() && all[d] == b[d]) ++d;
-            const qsizetype at = d / size_ * size_;
-            if (b == all || (b.size() == all.size() + size_ && b.mid(at + size_) == all.mid(at))) action = Remove;
-            break;
-        }
-        case Found::Journal: {
-            if (j.hasPrefix && (j.r - 1 > n || fnv1a(span(1, j.r - 1)) != j.prefix)) break;
-            const QByteArray now = span(j.r, std::min(n, j.before));
-            const qsizetype len = qsizetype(j.before - j.r + 1) * size_;
-            if (!j.complete) {
-                // Killed while its journal was written: the file was not touched yet.
-                if (n == j.before && now.startsWith(j.old)) action = Remove;
-            } else if (n == j.before) {
-                // Killed before the cut: every byte of the moved span is as it was or as it is to be,
-                // and the last record is as it was.
-                const QByteArray to = j.old.mid(size_);
-                bool states = now.size() == len && now.endsWith(j.old.right(size_));
-                for (qsizetype i = 0; states && i < to.size(); ++i) states = now[i] == j.old[i] || now[i] == to[i];
-                if (states) action = Apply;
-            } else if (n == j.before - 1 && now == j.old.mid(size_)) {
-                action = Remove;   // killed after the cut
-            }
-            break;
-        }
-        }
-    }
-
-    if (action == Apply && !exclusive) {
-        out.needsExclusive = true;   // the file is to change: only under the exclusive lock
-        return true;
-    }
-    if (action == Apply) {
-        const QByteArray rest = j.old.mid(size_);
-        if (!writeAll(fd_, rest.constData(), size_t(rest.size()), off_t(j.r - 1) * size_) ||
-            ftruncate(fd_, off_t(j.before - 1) * size_) != 0 || fdatasync(fd_) != 0) {
+    const journal::Decision d = journal::decide(look == Look::Read ? std::optional(bytes) : std::nullopt, records,
+                                                size_, exclusive);
+    switch (d.action) {
+    case journal::Action::TakeExclusive: out.needsExclusive = true; return true;
+    case journal::Action::Apply:
+        if (!writeAll(fd_, d.moved.constData(), size_t(d.moved.size()), off_t(d.r - 1) * size_) ||
+            fileCalls.ftruncate(fd_, off_t(d.count) * size_) != 0 || fdatasync(fd_) != 0) {
             err_ = errno;
             return false;
         }
-        action = Remove;
-    }
-    if (action == Remove) {
+        [[fallthrough]];
+    case journal::Action::Remove:
         // A folder that cannot be written keeps it; it matches the file, so it does no harm there.
         removeJournal(jp);
         return true;
+    case journal::Action::SetAside: break;
     }
     // Left where it is when it is not to be moved or cannot be: never applied, and no delete can
     // run meanwhile.
@@ -529,30 +401,20 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
     if (out.setAsideAs.isEmpty() && errno != ENOENT) {
         out.keptInPlace = QFile::decodeName(jp);
         struct stat now {};
-        const bool found = ::lstat(jp.constData(), &now) == 0;
-        // New to this program unless it is the one already found so (the file may have grown since).
-        out.keptNow = !(k.set && found && sameState(now, k.journal));
-        k.set = found;
-        k.journal = now;
-        k.file = fileSt;
+        if (::lstat(jp.constData(), &now) == 0) out.kept = KeptStranger{stampOf(now), stampOf(file)};
     }
     return true;
 }
 
-bool RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
-    if (fd_ < 0 || !completeInterruptedDelete(journalPath)) return false;
+RecordFile::Deleted RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
+    if (fd_ < 0 || !completeInterruptedDelete(journalPath)) return Deleted::No;
     const std::int64_t n = count();
     if (r < 1 || r > n) {
         err_ = ERANGE;
-        return false;
+        return Deleted::No;
     }
     QByteArray all(qsizetype(n) * size_, '\0');
-    if (readMany(1, n, all.data()) != n) return false;
-    Journal j;
-    j.r = r;
-    j.before = n;
-    j.prefix = fnv1a(all.constData(), size_t(r - 1) * size_t(size_));
-    j.old = all.mid(qsizetype(r - 1) * size_);
+    if (readMany(1, n, all.data()) != n) return Deleted::No;
 
     // A new file, or none: whatever already has the name (a link, a FIFO, a stranger's file) is
     // neither followed nor replaced.
@@ -560,33 +422,34 @@ bool RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
     const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (jfd < 0) {
         err_ = errno;
-        return false;
+        return Deleted::No;
     }
     step(1);
-    const QByteArray jb = journalBytes(size_, j);
+    const QByteArray jb = journal::make(size_, r, all);
     bool ok = writeAll(jfd, jb.constData(), size_t(jb.size()), 0) && fsync(jfd) == 0;
     ok = ::close(jfd) == 0 && ok;
     if (!ok) {
         err_ = errno;
         ::unlink(jp.constData());
-        return false;
+        return Deleted::No;
     }
     syncFolderOf(jp);
     step(2);
-    // From here on the journal finishes the delete, whoever comes next.
-    const QByteArray rest = j.old.mid(size_);
-    if (!writeAll(fd_, rest.constData(), size_t(rest.size()), off_t(r - 1) * size_)) {
+    // From here on the journal finishes the delete, whoever comes next. A write that fails is tried
+    // again from it at once; failing again, the delete is left to the next open.
+    auto finishFromJournal = [&] {
         err_ = errno;
-        return completeInterruptedDelete(journalPath);
-    }
+        JournalOutcome o;
+        settleJournal(journalPath, o, true, false);
+        return count() == n - 1 ? Deleted::Yes : Deleted::AtNextOpen;
+    };
+    const QByteArray rest = all.mid(qsizetype(r) * size_);
+    if (!writeAll(fd_, rest.constData(), size_t(rest.size()), off_t(r - 1) * size_)) return finishFromJournal();
     step(3);
-    if (ftruncate(fd_, off_t(n - 1) * size_) != 0 || fdatasync(fd_) != 0) {
-        err_ = errno;
-        return completeInterruptedDelete(journalPath);
-    }
+    if (fileCalls.ftruncate(fd_, off_t(n - 1) * size_) != 0 || fdatasync(fd_) != 0) return finishFromJournal();
     step(4);
     if (!removeJournal(jp)) err_ = errno;
-    return true;
+    return Deleted::Yes;
 }
 
 namespace {
@@ -606,9 +469,10 @@ void removeLeftTemporaries(const QString& target) {
         const int fd = ::open(p.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
+        bool processLocks = false;
         // Unlinked while the lock is held: a writer that created it just now sees it gone and starts
         // again.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && setLock(fd, F_WRLCK, false)) ::unlink(p.constData());
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && setLock(fd, F_WRLCK, false, processLocks)) ::unlink(p.constData());
         ::close(fd);
     }
 }
@@ -626,7 +490,8 @@ int openTemporary(const QString& target, QByteArray& tp) {
             continue;
         }
         struct stat st {};
-        if (setLock(fd, F_WRLCK) && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        bool processLocks = false;
+        if (setLock(fd, F_WRLCK, true, processLocks) && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
         ::close(fd);
     }
     return -1;

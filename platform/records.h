@@ -6,8 +6,26 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+struct flock;
 
 namespace plat {
+
+// A file as a glance finds it: which file it is and how it stands (kind, length, last change).
+struct FileStamp {
+    std::uint64_t dev = 0, ino = 0;
+    std::uint32_t mode = 0;
+    std::int64_t size = 0, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// What stayed under a journal's name because it could not be moved, beside the file as it then was.
+struct KeptStranger {
+    FileStamp journal, file;
+    bool operator==(const KeptStranger&) const = default;
+};
 
 class RecordFile {
 public:
@@ -37,7 +55,11 @@ public:
     // Whole-file locks, held by this open alone: no other open or close of the same file in this
     // program drops them, and they keep out every other open of it, this program's own too.
     // lockExclusive/lockShared wait for the other holder; the try forms return at once, false with
-    // lastError() EAGAIN while another holds a lock that conflicts.
+    // lastError() EAGAIN while another holds a lock that conflicts. Where the file system refuses
+    // such locks (EINVAL, as some network shares do), this open takes the process's record locks
+    // instead; those drop when the process closes any descriptor of the file, so this class never
+    // closes one of its own while the file is open, and the program opens the file nowhere else
+    // while it holds the lock.
     bool lockExclusive();
     bool lockShared();
     bool tryLockExclusive();
@@ -47,9 +69,12 @@ public:
     // Deletes record r, the later records closing up, so that a kill at any moment leaves either the
     // file as it was or the file without record r: the records from r on are first kept in the
     // journal `journalPath`, made as a new file, and the next opener completes the delete from it.
-    // Hold the exclusive lock. False when r is no record, the file cannot be changed, or the journal's
-    // name is taken (EEXIST: by anything, even a link, which is never written through).
-    bool deleteRecord(std::int64_t r, const QString& journalPath);
+    // Hold the exclusive lock. No when r is no record, the file cannot be changed, or the journal's
+    // name is taken (EEXIST: by anything, even a link, which is never written through): the file is
+    // as it was. AtNextOpen when a write failed once the journal was kept (lastError()): the file
+    // may stand half way, and the next open of it finishes the delete.
+    enum class Deleted { Yes, No, AtNextOpen };
+    Deleted deleteRecord(std::int64_t r, const QString& journalPath);
     // A glance: is there anything under the journal's name? Decide on it only under a lock.
     bool journalPresent(const QString& journalPath) const;
     // What is found under the journal's name, decided under the lock held: a journal of this file
@@ -58,21 +83,29 @@ public:
     // file itself under that name among them) is left as it is, or, when `moveStranger` is set,
     // renamed "<journal>.<date and time>" (never over an existing name). Nothing else is ever read in
     // full, written or applied. A journal to apply found under the shared lock is left for the
-    // exclusive one (needsExclusive). False when the file could not be repaired.
+    // exclusive one (needsExclusive). False when the file could not be repaired, or what lies there
+    // could not be read (lastError()): nothing is decided on a failed read.
+    // `known`: what an earlier open could not move; found again as it was, beside the file as it
+    // was, it is neither read again nor tried again.
     struct JournalOutcome {
-        QString setAsideAs;           // the new name of what was moved
-        QString keptInPlace;          // what could not be moved, by its name
-        bool keptNow = false;         // ... and this open was the first to find it so
+        QString setAsideAs;                  // the new name of what was moved
+        QString keptInPlace;                 // what could not be moved, by its name
+        std::optional<KeptStranger> kept;    // ... and how it and the file stand
         bool needsExclusive = false;
     };
-    bool settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger);
+    bool settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger,
+                       const std::optional<KeptStranger>& known = std::nullopt);
     // The same under the exclusive lock; setAsideAs given: strangers are moved, their new name put there.
     bool completeInterruptedDelete(const QString& journalPath, QString* setAsideAs = nullptr);
 
 private:
+    bool setLock(short type, bool wait);
     int fd_ = -1;
     int size_ = 0;
     mutable int err_ = 0;
+    bool processLocks_ = false;   // this file's system refused the open file's locks
+    // Descriptors of this file found under another name, kept open until the file closes.
+    std::vector<int> heldOpen_;
 };
 
 // Replaces a file whole: written to a temporary file "<name>.tmp<pid>" in the same folder, flushed,
@@ -87,9 +120,18 @@ extern void (*deleteStepHook)(int step);
 // without them does.
 struct MoveCalls {
     int (*renameNoReplace)(const char* from, const char* to);
-    int (*link)(const char* from, const char* to);
     int (*rename)(const char* from, const char* to);
 };
 extern MoveCalls moveCalls;
+// Test seam: the calls that lock, write and cut a record file or a journal, so that a test can make
+// them behave as a share does (refuse the open file's locks, fail with EIO, be slow).
+struct FileCalls {
+    int (*lock)(int fd, int cmd, struct ::flock* fl);   // fcntl with F_SETLK[W] or F_OFD_SETLK[W]
+    ssize_t (*pwrite)(int fd, const void* buf, size_t n, off_t at);
+    int (*ftruncate)(int fd, off_t length);
+};
+extern FileCalls fileCalls;
+// Test seam: called between the glance at what lies under a journal's name and its open.
+extern void (*journalOpenHook)();
 
 }  // namespace plat

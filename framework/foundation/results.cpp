@@ -95,7 +95,7 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
         return;
     }
     if (isInUse(err)) {
-        plat::waitYielding(1000);
+        plat::waitYielding(LockedFileWaitMs);
         return;
     }
     if (isDenied(err)) endForDeniedFile();
@@ -234,7 +234,7 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
             f.close();
             if (e != EAGAIN) return err_ = e ? e : EIO;
             if (resultsLockWaitHook) resultsLockWaitHook(LockWait::BackOff);
-            plat::waitYielding(1000);
+            plat::waitYielding(LockedFileWaitMs);
             continue;
         }
         // Whether a delete was killed half way is decided only now, under the lock this open works
@@ -244,7 +244,7 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
         // moved costs the readers nothing.
         if (f.journalPresent(journalPath())) {
             plat::RecordFile::JournalOutcome o;
-            if (!f.settleJournal(journalPath(), o, holdExclusive, setAside)) {
+            if (!f.settleJournal(journalPath(), o, holdExclusive, setAside, told_)) {
                 const int e = f.lastError();
                 f.close();
                 return err_ = e ? e : EIO;
@@ -256,7 +256,13 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
                 continue;
             }
             if (!o.setAsideAs.isEmpty()) setAside_ = o.setAsideAs;
-            if (o.keptNow) keptInPlace_ = o.keptInPlace;
+            if (!o.keptInPlace.isEmpty()) {
+                // New to this program unless it is the one already told of (the file may have grown
+                // since).
+                const bool told = told_ && o.kept && told_->journal == o.kept->journal;
+                told_ = o.kept;
+                if (!told) keptInPlace_ = o.keptInPlace;
+            }
         }
         if (holdExclusive && !exclusive) f.lockShared();   // turns the lock into a shared one at once
         return err_ = 0;
@@ -358,11 +364,13 @@ ResultsFile::Change ResultsFile::remove(std::int64_t n, const QByteArray& asOpen
     plat::RecordFile f;
     QByteArray now;
     if (const auto c = openAsOpened(f, n, asOpened, now, true)) return finish(f, *c);
-    if (!f.deleteRecord(n, journalPath())) {
-        err_ = f.lastError();
-        return finish(f, Change::Failed);
+    switch (f.deleteRecord(n, journalPath())) {
+    case plat::RecordFile::Deleted::Yes: return finish(f, Change::Done);
+    case plat::RecordFile::Deleted::AtNextOpen: err_ = f.lastError(); return finish(f, Change::Unfinished);
+    case plat::RecordFile::Deleted::No: break;
     }
-    return finish(f, Change::Done);
+    err_ = f.lastError();
+    return finish(f, Change::Failed);
 }
 
 void AppendResultRecord() {
@@ -384,7 +392,7 @@ void AppendResultRecord() {
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {
             if (isInUse(err)) {
-                plat::waitYielding(1000);
+                plat::waitYielding(LockedFileWaitMs);
                 continue;
             }
             plat::msgBox(QStringLiteral("成績ランダムファイル記録") + e.description);

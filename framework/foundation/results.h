@@ -31,10 +31,14 @@ QString RecordDateText(double oaDate);
 QString RecordTimeText(double oaTime);
 
 QString ResultsFilePath();           // DataFilePath("成績累積データ", ".dat")
+// Another program holds the results file for a few milliseconds (an append) up to a moment (a
+// teacher's delete): every wait for it in use looks again after this long, the screen alive meanwhile.
+constexpr int LockedFileWaitMs = 1000;
+
 // The one way into the results file for every reader and writer: it opens the file (creating it
 // when missing), finishes a delete that a killed program left half done, and takes the lock. While
-// another program holds the lock it waits a second at a time, keeping the screen alive, as often as
-// needed; any other failure is returned as an errno-style number for the caller to report.
+// another program holds the lock it waits LockedFileWaitMs at a time, keeping the screen alive, as
+// often as needed; any other failure is returned as an errno-style number for the caller to report.
 class ResultsFile {
 public:
     explicit ResultsFile(QString storedPath = ResultsFilePath());
@@ -54,8 +58,10 @@ public:
     int append(const ResultRecord& r);
 
     // Changes to a record the teacher opened: made only while record n still holds the bytes read
-    // when it was opened (another program may have deleted an earlier record meanwhile).
-    enum class Change { Done, Changed, Failed };
+    // when it was opened (another program may have deleted an earlier record meanwhile). Failed: the
+    // file is as it was. Unfinished (a delete alone): a write failed once the delete's journal was
+    // kept; the next open of the file, by any program, finishes the delete.
+    enum class Change { Done, Changed, Failed, Unfinished };
     Change rewrite(std::int64_t n, const QByteArray& asOpened, std::int16_t pupil, std::int32_t seconds);
     // Deletes record n, the later ones closing up; a kill at any moment leaves whole records, none
     // twice and none missing, the journal beside the file finishing the delete at the next open.
@@ -82,6 +88,9 @@ private:
     int err_ = 0;
     QString setAside_;
     QString keptInPlace_;
+    // The stranger this program was last told could not be moved, beside the file as it then was:
+    // told once, and not looked at again while both stay so.
+    static inline std::optional<plat::KeptStranger> told_;
 };
 // Test seam: called by every open of the results file between opening it and asking for its lock.
 extern void (*beforeResultsLockHook)();

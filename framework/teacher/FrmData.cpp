@@ -230,7 +230,8 @@ void FrmData::Command2_Click() {
     switch (fw::ResultsFile().rewrite(EditRecordNo, opened_, std::int16_t(*pupil), *seconds)) {
     case fw::ResultsFile::Change::Done: break;
     case fw::ResultsFile::Change::Changed: plat::msgBox(changedText(), kCaution); break;
-    case fw::ResultsFile::Change::Failed: plat::msgBox(QStringLiteral("記録できませんでした。"), kCaution); break;
+    case fw::ResultsFile::Change::Failed:
+    case fw::ResultsFile::Change::Unfinished: plat::msgBox(QStringLiteral("記録できませんでした。"), kCaution); break;
     }
     Command1_Click();
     const auto it = std::find(rowRecords_.begin(), rowRecords_.end(), EditRecordNo);
@@ -262,6 +263,11 @@ void FrmData::Command3_Click() {
         Command1_Click();
         List1_Click();
         return;
+    case fw::ResultsFile::Change::Unfinished:
+        // Begun and cut short: the list read just after is the next open, which finishes it.
+        plat::msgBox(QStringLiteral("消去を最後まで終えられませんでした。成績のファイルを次に開くときに消去が終わります。"),
+                     kCaution);
+        break;
     case fw::ResultsFile::Change::Failed: {
         const int e = file.lastError();
         QString text = QStringLiteral("消去できませんでした。成績のファイルはそのままです。");

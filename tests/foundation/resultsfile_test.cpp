@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +176,21 @@ void countLockWaits(fw::LockWait w) {
     }
 }
 
+// Runs `action` here while the child paused at `h` holds the file's lock: the child is let go at the
+// first back-off of the action's wait for the lock, or after the action when it did not wait.
+// Whether the child ended with 0.
+template <typename Action>
+bool besideAPausedChild(const Handshake& h, pid_t child, Action&& action) {
+    lockWaitGo = h.go[1];
+    lockBackOffs = 0;
+    fw::resultsLockWaitHook = countLockWaits;
+    action();
+    fw::resultsLockWaitHook = nullptr;
+    lockWaitGo = -1;
+    h.letGo();
+    return h.finish(child);
+}
+
 // The results file under the journal's name as well (a hard link): the appender that finds it
 // there and looks at it keeps its lock, so the teacher's delete waits for the append under way and
 // both records are whole.
@@ -197,19 +214,91 @@ TEST_F(OwnedResults, ALinkOfTheFileUnderTheJournalsNameDropsNoLock) {
         _exit(f.write(n + 1, rec.constData()) && f.sync() ? 0 : 4);
     }
     ASSERT_TRUE(h.waitReady());   // counted, not yet written
-    lockWaitGo = h.go[1];
-    lockBackOffs = 0;
-    fw::resultsLockWaitHook = countLockWaits;
-    const Change done = fw::ResultsFile().remove(10, recordBytes(10));
-    fw::resultsLockWaitHook = nullptr;
-    lockWaitGo = -1;
-    h.letGo();
-    EXPECT_TRUE(h.finish(appender));
+    Change done = Change::Failed;
+    EXPECT_TRUE(besideAPausedChild(h, appender, [&] { done = fw::ResultsFile().remove(10, recordBytes(10)); }));
     EXPECT_EQ(done, Change::Done);
     EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the append";
     EXPECT_EQ(QFileInfo(path()).size(), 100 * 44);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), without(original, 10) + rec);
     EXPECT_FALSE(QFile::exists(journal()));
+}
+
+// ---- on a share that refuses the locks of the open file -----------------------------------------
+
+// A program in a child, set up before the fork: its first write waits for the parent's word, as a
+// write to a share can take its time; and what lies under the journal's name becomes the results file
+// itself (a hard link) between the glance at it and its open.
+const Handshake* slowWrite = nullptr;
+QByteArray swapFrom, swapTo;
+ssize_t slowFirstWrite(int fd, const void* buf, size_t n, off_t at) {
+    if (const Handshake* h = std::exchange(slowWrite, nullptr)) {
+        h->sayReady();
+        h->waitToGo();
+    }
+    return ::pwrite(fd, buf, n, at);
+}
+void linkTheFileThere() {
+    plat::journalOpenHook = nullptr;
+    const QByteArray made = swapTo + ".new";
+    if (::link(swapFrom.constData(), made.constData()) == 0) ::rename(made.constData(), swapTo.constData());
+}
+// Forks that program, running `run`; it ends with 0 when `run` is true.
+pid_t forkSlowAndSwapped(const Handshake& h, const QString& file, const QString& journal,
+                         const std::function<bool()>& run) {
+    const pid_t child = fork();
+    if (child == 0) {
+        slowWrite = &h;
+        plat::fileCalls.pwrite = slowFirstWrite;
+        swapFrom = QFile::encodeName(file);
+        swapTo = QFile::encodeName(journal);
+        plat::journalOpenHook = linkTheFileThere;
+        _exit(run() ? 0 : 3);
+    }
+    return child;
+}
+
+// Two programs append, the first slowed in its write after it found the file itself under the
+// journal's name: the second waits for it, and both records are kept.
+TEST_F(OwnedResults, OnAShareWithoutOpenFileLocksTwoAppendersKeepBothRecords) {
+    fill(10);
+    const QByteArray original = tsupport::Installation::readBytes(path());
+    tsupport::Installation::writeBytes(journal(), "a note");
+    const tsupport::NoOpenFileLocks share;
+    const fw::ResultRecord first = tsupport::resultRecord(kDay, 71, 2, 7);
+    const fw::ResultRecord second = tsupport::resultRecord(kDay, 72, 2, 8);
+    Handshake h;
+    ASSERT_TRUE(h.open());
+    const pid_t slow =
+        forkSlowAndSwapped(h, path(), journal(), [&] { return fw::ResultsFile(path()).append(first) == 0; });
+    ASSERT_GE(slow, 0);
+    ASSERT_TRUE(h.waitReady());   // its place taken, its record not yet written
+    int err = -1;
+    EXPECT_TRUE(besideAPausedChild(h, slow, [&] { err = fw::ResultsFile().append(second); }));
+    EXPECT_EQ(err, 0);
+    EXPECT_GE(lockBackOffs, 1) << "the second append did not wait for the first";
+    EXPECT_EQ(tsupport::Installation::readBytes(path()),
+              original + fw::encodeResultRecord(first) + fw::encodeResultRecord(second));
+}
+
+// The teacher's rewrite of record 5, slowed in its write after the same find, and another PC's
+// delete of record 1: the delete waits, and every record is there once, record 5 as rewritten.
+TEST_F(OwnedResults, OnAShareWithoutOpenFileLocksARewriteBesideADeleteLosesAndDoublesNothing) {
+    fill(10);
+    tsupport::Installation::writeBytes(journal(), "a note");
+    const tsupport::NoOpenFileLocks share;
+    const QByteArray opened = recordBytes(5);
+    Handshake h;
+    ASSERT_TRUE(h.open());
+    const pid_t editor = forkSlowAndSwapped(
+        h, path(), journal(), [&] { return fw::ResultsFile(path()).rewrite(5, opened, 4321, 99) == Change::Done; });
+    ASSERT_GE(editor, 0);
+    ASSERT_TRUE(h.waitReady());   // record 5 read as opened, not yet written
+    Change deleted = Change::Failed;
+    EXPECT_TRUE(besideAPausedChild(h, editor, [&] { deleted = fw::ResultsFile().remove(1, recordBytes(1)); }));
+    EXPECT_EQ(deleted, Change::Done);
+    EXPECT_GE(lockBackOffs, 1) << "the delete did not wait for the rewrite";
+    EXPECT_EQ(pupils(), (QList<int>{2, 3, 4, 4321, 6, 7, 8, 9, 10}));
+    expectRewritten(4, opened, 4321, 99);
 }
 
 TEST_F(OwnedResults, RewriteChangesOnlyPupilAndTimeOfTheRecordOpened) {
@@ -411,15 +500,12 @@ protected:
 
 QByteArray without(const QByteArray& file, int r) { return file.left((r - 1) * 44) + file.mid(r * 44); }
 
-// While it lives, the calls that move a file aside fail as they do on a share that has neither a
-// rename that never replaces nor hard links (and, `noRename`, as where nothing may be renamed).
+// While it lives, the calls that move a file aside fail as they do on a share that has no rename
+// that never replaces (and, `noRename`, as where nothing may be renamed).
 class ShareWithoutNoReplace {
 public:
     explicit ShareWithoutNoReplace(bool on = true, bool noRename = false) {
-        if (on) {
-            plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
-            plat::moveCalls.link = [](const char*, const char*) { return errno = EPERM, -1; };
-        }
+        if (on) plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
         if (noRename) plat::moveCalls.rename = [](const char*, const char*) { return errno = EACCES, -1; };
     }
     ~ShareWithoutNoReplace() { plat::moveCalls = saved_; }
@@ -515,9 +601,19 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
                            return f;
                        }});
     }
+    // A journal of a file of another record size, cut before the record it names: its size tells.
+    for (const int cut : {9, 12, 20, 23}) {
+        all.push_back({"another record size's, cut inside its header at " + std::to_string(cut) + " bytes", SetAside,
+                       [&, cut](const QByteArray& f) {
+                           QByteArray b = journalOf(path(), 10);
+                           qToLittleEndian<qint32>(8, b.data() + 8);
+                           tsupport::Installation::writeBytes(j, b.left(cut));
+                           return f;
+                       }});
+    }
     const QString aside = j + QStringLiteral(".20260615-100000");
     for (const bool share : {false, true}) {
-        // A share (SMB) that can neither rename without replacing nor link sets aside all the same.
+        // A share that cannot rename without replacing sets aside all the same.
         const ShareWithoutNoReplace onShare(share);
         for (const Case& c : all) {
             SCOPED_TRACE(testing::Message() << c.name << (share ? ", on a share without those calls" : ""));
@@ -535,9 +631,14 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
             env.boxes.shown.clear();
 
             fw::ResultsFile::Window w;
+            exclusiveRetakes = 0;
+            fw::resultsLockWaitHook = countLockWaits;
             ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+            fw::resultsLockWaitHook = nullptr;
             EXPECT_EQ(w.bytes, expected);
             EXPECT_EQ(tree(inst.root), want);
+            // The reader changed the file only under the exclusive lock, given its shared one up for it.
+            EXPECT_EQ(exclusiveRetakes, c.outcome == Applied ? 1 : 0);
             if (c.outcome == SetAside) {
                 ASSERT_EQ(env.boxes.shown.size(), 1);
                 EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
@@ -562,7 +663,7 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
     }
 }
 
-// On a share without a rename that never replaces and without links, the name a stranger is moved
+// On a share without a rename that never replaces, the name a stranger is moved
 // to is never one that is taken: a file already there stays whole, the stranger takes the next name.
 // Where nothing can be renamed at all, the teacher is told once what stays and where; every open
 // reads under its shared lock as it would without it, and a delete is refused.
@@ -571,7 +672,7 @@ TEST_F(JournalCases, AStrangerOnAShareIsMovedWithoutReplacingAnythingOrToldOnceW
     const QString first = j + QStringLiteral(".20260615-100000");
     const QString second = first + QStringLiteral("-2");
     for (const bool noRename : {false, true}) {
-        SCOPED_TRACE(noRename ? "nothing can be renamed" : "no rename without replacing, no links");
+        SCOPED_TRACE(noRename ? "nothing can be renamed" : "no rename without replacing");
         const QByteArray original = reset();
         const QByteArray stranger = journalOf(other(), 10);
         tsupport::Installation::writeBytes(j, stranger);
@@ -615,6 +716,56 @@ TEST_F(JournalCases, AStrangerOnAShareIsMovedWithoutReplacingAnythingOrToldOnceW
         }
         EXPECT_EQ(env.boxes.shown.size(), 1);
     }
+}
+
+// The moves aside pause once, the moment one of them has given a stranger its new name, while
+// another program puts a new stranger under the journal's name.
+int placerGo = -1, placerDone = -1;
+int thenPause(int rc) {
+    if (rc == 0 && placerGo >= 0) {
+        (void)!write(std::exchange(placerGo, -1), "x", 1);
+        char c;
+        (void)!read(placerDone, &c, 1);
+    }
+    return rc;
+}
+
+// On a share without a rename that never replaces (EINVAL), a stranger put under the journal's name
+// while the one found there is moved aside stays whole where it was put, and the first one under its
+// new name.
+TEST_F(JournalCases, AStrangerPutThereWhileAnotherIsMovedAsideIsNotRemoved) {
+    const QString j = journal();
+    const QByteArray original = reset();
+    const QByteArray stranger = journalOf(other(), 10);
+    tsupport::Installation::writeBytes(j, stranger);
+    Handshake h;
+    ASSERT_TRUE(h.open());
+    const pid_t placer = fork();
+    ASSERT_GE(placer, 0);
+    if (placer == 0) {
+        h.waitToGo();
+        tsupport::Installation::writeBytes(j + QStringLiteral(".new"), "the second");
+        const bool put = ::rename(QFile::encodeName(j + QStringLiteral(".new")).constData(), QFile::encodeName(j).constData()) == 0;
+        h.sayReady();
+        _exit(put ? 0 : 3);
+    }
+    const plat::MoveCalls saved = plat::moveCalls;
+    plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+    plat::moveCalls.rename = [](const char* from, const char* to) { return thenPause(::rename(from, to)); };
+    placerGo = h.go[1];
+    placerDone = h.ready[0];
+    fw::ResultsFile::Window w;
+    const int err = fw::ResultsFile().readNewest(0, w);
+    plat::moveCalls = saved;
+    if (std::exchange(placerGo, -1) >= 0) h.letGo();
+    EXPECT_TRUE(h.finish(placer));
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(w.bytes, original);
+    const QString aside = j + QStringLiteral(".20260615-100000");
+    EXPECT_EQ(tsupport::Installation::readBytes(aside), stranger);
+    EXPECT_EQ(tsupport::Installation::readBytes(j), QByteArray("the second"));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_TRUE(env.boxes.shown[0].text.endsWith(aside)) << env.boxes.shown[0].text.toStdString();
 }
 
 // A name taken by a link, a FIFO or a folder is never opened for writing: the delete refuses and

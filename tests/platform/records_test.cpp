@@ -19,6 +19,7 @@
 
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
+#include "tests/support/results_support.h"
 #include <map>
 #include <random>
 #include <set>
@@ -275,6 +276,30 @@ TEST(RecordFile, ALockStaysWhateverElseTheProgramOpensAndCloses) {
             EXPECT_TRUE(anotherProcessCanLock(path));
         }
     }
+}
+
+// A share that refuses the open file's locks gets the process's locks for its file alone: a file on
+// a disk that has them, opened after it, keeps its lock whatever else the program opens and closes.
+TEST(RecordFile, TheProcessLocksOfOneShareLeaveOtherFilesTheirOwn) {
+    QTemporaryDir dir;
+    const QString share = dir.path() + QStringLiteral("/share.dat");
+    const QString local = dir.path() + QStringLiteral("/r.dat");
+    QFile(share).open(QIODevice::WriteOnly);
+    const tsupport::NoOpenFileLocks refused(share);
+    plat::RecordFile onShare;
+    ASSERT_TRUE(onShare.open(share, Size));
+    ASSERT_TRUE(onShare.lockExclusive());
+    EXPECT_FALSE(anotherProcessCanLock(share));
+
+    plat::RecordFile f;
+    ASSERT_TRUE(f.open(local, Size));
+    ASSERT_TRUE(f.lockExclusive());
+    {
+        QFile again(local);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    }
+    EXPECT_FALSE(anotherProcessCanLock(local));
+    EXPECT_FALSE(anotherProcessCanLock(share));
 }
 
 TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTime>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tsupport {
@@ -91,5 +94,24 @@ void letChildrenGo(const QString& dataDir) { Installation::writeBytes(dataDir + 
 void waitForGo(const QString& dataDir) {
     while (!QFile::exists(dataDir + QStringLiteral("go"))) usleep(1000);
 }
+
+namespace {
+bool refuseAll = true;
+struct stat refused {};
+}  // namespace
+
+NoOpenFileLocks::NoOpenFileLocks(const QString& onlyFor) : saved_(plat::fileCalls) {
+    refuseAll = onlyFor.isEmpty();
+    if (!refuseAll) ::stat(QFile::encodeName(onlyFor).constData(), &refused);
+    plat::fileCalls.lock = [](int fd, int cmd, struct flock* fl) {
+        struct stat st {};
+        const bool ofd = cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_OFD_GETLK;
+        if (ofd && (refuseAll || (fstat(fd, &st) == 0 && st.st_dev == refused.st_dev && st.st_ino == refused.st_ino)))
+            return errno = EINVAL, -1;
+        return ::fcntl(fd, cmd, fl);
+    };
+}
+
+NoOpenFileLocks::~NoOpenFileLocks() { plat::fileCalls = saved_; }
 
 }  // namespace tsupport

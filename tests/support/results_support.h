@@ -1,6 +1,7 @@
 // Results-file fixtures: records built in a line and written or read back as the programs store them.
 #pragma once
 #include "framework/foundation/state.h"
+#include "platform/records.h"
 
 #include <QDate>
 #include <QList>
@@ -38,5 +39,18 @@ class TestEnv;
 // empty when the test was not started as a child.
 QString enterResultsChild(TestEnv& env);
 void waitForGo(const QString& dataDir);
+
+// While it lives, the file system refuses the locks of the open file (EINVAL), as some network
+// shares do: for every file, or only for the file now at `onlyFor`.
+class NoOpenFileLocks {
+public:
+    explicit NoOpenFileLocks(const QString& onlyFor = QString());
+    ~NoOpenFileLocks();
+    NoOpenFileLocks(const NoOpenFileLocks&) = delete;
+    NoOpenFileLocks& operator=(const NoOpenFileLocks&) = delete;
+
+private:
+    plat::FileCalls saved_;
+};
 
 }  // namespace tsupport

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -236,6 +238,77 @@ TEST_F(RecordEditor, ADeleteRefusesWhileTheJournalsNameIsTakenAndWritesNothingTh
     for (const auto& r : stored()) times << r.ResultSeconds;
     EXPECT_EQ(times, (QList<int>{10, 30}));
     EXPECT_EQ(tsupport::Installation::readBytes(roster), rosterBytes);
+}
+
+// The share holding the results drops out while the teacher answers the question, and is back when
+// the next box shows: the write of one kind fails with EIO meanwhile.
+enum class Drops { JournalWrite, Move, Cut };
+Drops drops = Drops::Move;
+bool shareOut = false;
+bool isResultsFile(int fd) {
+    struct stat st {}, results {};
+    return fstat(fd, &st) == 0 && ::stat(QFile::encodeName(fw::ResultsFilePath()).constData(), &results) == 0 &&
+           st.st_dev == results.st_dev && st.st_ino == results.st_ino;
+}
+class ShareOutWhileAsked : public plat::FakeMessageBoxes {
+public:
+    ShareOutWhileAsked() : saved_(plat::fileCalls) {
+        plat::fileCalls.pwrite = [](int fd, const void* buf, size_t n, off_t at) -> ssize_t {
+            const bool fails = drops == (isResultsFile(fd) ? Drops::Move : Drops::JournalWrite);
+            if (shareOut && fails) return errno = EIO, -1;
+            return ::pwrite(fd, buf, n, at);
+        };
+        plat::fileCalls.ftruncate = [](int fd, off_t length) {
+            if (shareOut && drops == Drops::Cut) return errno = EIO, -1;
+            return ::ftruncate(fd, length);
+        };
+        plat::setMessageBoxes(this);
+    }
+    ~ShareOutWhileAsked() override {
+        plat::fileCalls = saved_;
+        shareOut = false;
+    }
+    plat::Answer ask(const QString& text, const QString& title, plat::Buttons b) override {
+        shareOut = text.startsWith(QStringLiteral("本当に消去しますか"));
+        return FakeMessageBoxes::ask(text, title, b);
+    }
+
+private:
+    plat::FileCalls saved_;
+};
+
+// A delete that fails before the file is touched says the file is as it was, and it is; one that
+// fails after its journal was written says the delete is finished at the next open, and the list
+// read right after it (the share back) shows it finished.
+TEST_F(RecordEditor, ADeleteCutShortByTheShareSaysWhatBecomesOfTheFile) {
+    const QString unchanged = QStringLiteral("消去できませんでした。成績のファイルはそのままです。");
+    const QString atNextOpen =
+        QStringLiteral("消去を最後まで終えられませんでした。成績のファイルを次に開くときに消去が終わります。");
+    struct Case { const char* failing; Drops drops; QString text; int left; };
+    for (const Case& c : {Case{"the journal's write", Drops::JournalWrite, unchanged, 10},
+                          Case{"the move of the later records", Drops::Move, atNextOpen, 9},
+                          Case{"the cut", Drops::Cut, atNextOpen, 9}}) {
+        SCOPED_TRACE(c.failing);
+        QList<fw::ResultRecord> rs;
+        for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
+        records(rs);
+        teacher::FrmData* f = open();
+        doubleClick(f, 4);
+        ASSERT_EQ(f->EditRecordNo, 5);
+        drops = c.drops;
+        ShareOutWhileAsked boxes;
+        QTest::mouseClick(f->Command3, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown.size(), 2);
+        EXPECT_EQ(boxes.shown[1].title, QStringLiteral("注意"));
+        EXPECT_EQ(boxes.shown[1].text, c.text);
+        ASSERT_EQ(f->List1->count(), c.left);
+        QList<int> times;
+        for (const auto& r : stored()) times << r.ResultSeconds;
+        EXPECT_EQ(times.size(), c.left);
+        EXPECT_EQ(times.contains(50), c.left == 10);
+        EXPECT_FALSE(QFile::exists(inst.data + QStringLiteral("成績累積データtemp.dat")));
+        plat::setMessageBoxes(&env.boxes);
+    }
 }
 
 TEST_F(RecordEditor, RowsFindTheirRecordsPastALevelZeroRecord) {
