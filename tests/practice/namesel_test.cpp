@@ -56,6 +56,15 @@ protected:
         for (int i = 0; i < f->List1->count(); ++i) r << f->List1->item(i)->text();
         return r;
     }
+    // The program's start: the splash's timer reads the files and opens the sign-in screen.
+    static practice::namesel* startFromTheSplash() {
+        plat::showForm(fw::screen::Firstfrm);
+        auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
+        if (!splash) return nullptr;
+        splash->Timer1_Timer();
+        plat::doEvents();
+        return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    }
     // A key lands on the control that has the focus; the form sees it first.
     static void press(practice::namesel* f, Qt::Key key) {
         QWidget* target = f->focusWidget() ? f->focusWidget() : f;
@@ -333,12 +342,7 @@ TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
                    {QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
                     QStringLiteral("4O,90,60,3,1,0,0,7,1,,,"), QStringLiteral("60,6OO,60,3,1,0,0,7,1,,,"),
                     QStringLiteral("80,160,60,3,1,0,0,7,1,,,")});
-    plat::showForm(fw::screen::Firstfrm);
-    auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
-    ASSERT_NE(splash, nullptr);
-    splash->Timer1_Timer();
-    plat::doEvents();
-    auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    practice::namesel* f = startFromTheSplash();
     ASSERT_NE(f, nullptr);
     expectOneCaution(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
                                     "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
@@ -398,12 +402,7 @@ TEST_F(SignIn, CriteriaLineFaultsAreToldAtStartAndStayInTheirLine) {
         fw::resetState();   // a fresh start
         env.boxes.shown.clear();
         inst.writeText(path, c.file);
-        plat::showForm(fw::screen::Firstfrm);
-        auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
-        ASSERT_NE(splash, nullptr);
-        splash->Timer1_Timer();
-        plat::doEvents();
-        auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+        practice::namesel* f = startFromTheSplash();
         ASSERT_NE(f, nullptr);
         if (c.note.isEmpty()) EXPECT_TRUE(env.boxes.shown.isEmpty()) << qPrintable(env.boxes.shown.value(0).text);
         else expectOneCaution(c.note);
