@@ -230,6 +230,8 @@ void ItemReader::take(DecodedText d) {
     encoding_ = d.encoding;
     exact_ = d.exact;
     pos_ = 0;
+    linesCountedTo_ = 0;
+    lines_ = 0;
     nonBlankAt_ = -1;
     blankFrom_ = std::numeric_limits<qsizetype>::max();
 }
@@ -296,6 +298,26 @@ QStringView nextItem(QStringView data, qsizetype& pos) {
 QString ItemReader::nextText() { return nextItem(data_, pos_).toString(); }
 
 double ItemReader::nextNumber() { return Val(nextText()); }
+
+QStringList ItemReader::nextLine() {
+    QStringList items;
+    for (;;) {
+        const qsizetype from = pos_;
+        items << nextText();
+        // A comma goes on to the next item, even at the very end ("a," is two items).
+        if (pos_ == from || data_[pos_ - 1] != u',') return items;
+    }
+}
+
+int ItemReader::lineNumber() const {
+    // Counted on from where the last call stopped: the reader only moves forward.
+    for (; linesCountedTo_ < pos_ && linesCountedTo_ < data_.size(); ++linesCountedTo_) {
+        const QChar c = data_[linesCountedTo_];
+        if (c == u'\n' || (c == u'\r' && (linesCountedTo_ + 1 >= data_.size() || data_[linesCountedTo_ + 1] != u'\n')))
+            ++lines_;
+    }
+    return lines_ + 1;
+}
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 

@@ -53,6 +53,10 @@ public:
     bool atEnd() const;              // no item left (only blanks and line ends remain)
     QString nextText();              // next item as text ("" at the end)
     double nextNumber();             // next item's Val
+    // The items from here to the end of the line (a quoted item may run over line ends); the reader
+    // then stands at the next line. An empty line gives one empty item.
+    QStringList nextLine();
+    int lineNumber() const;          // the line the next item is on, from 1
     TextEncoding encoding() const { return encoding_; }
     bool exact() const { return exact_; }   // see DecodedText
 private:
@@ -61,6 +65,8 @@ private:
     TextEncoding encoding_ = TextEncoding::Cp932;
     bool exact_ = true;
     qsizetype pos_ = 0;
+    mutable qsizetype linesCountedTo_ = 0;   // lineNumber: line ends before here are in lines_
+    mutable int lines_ = 0;
     mutable qsizetype nonBlankAt_ = -1;   // an item's character at or after it, when pos_ <= it
     mutable qsizetype blankFrom_ = std::numeric_limits<qsizetype>::max();   // only blanks from here on
 };

@@ -3,6 +3,8 @@
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/state.h"
 
+#include "platform/paths.h"
+#include "platform/screens.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -16,26 +18,43 @@ namespace fw {
 
 QString CriteriaFilePath() { return DataFilePath(QStringLiteral("タイム回数データ"), QStringLiteral(".txt")); }
 
-std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit) {
-    std::vector<QStringList> rows;
-    // Items run on across lines: a short line takes its missing items from the next one.
-    while (int(rows.size()) < rowLimit && !r.atEnd()) {
-        QStringList items;
-        for (int col = 0; col < CriteriaItems; ++col) items << r.nextText();
-        rows.push_back(items);
-    }
-    return rows;
+const QStringList& CriteriaColumnNames() {
+    static const QStringList names{QStringLiteral("目標Time"), QStringLiteral("最低Time"), QStringLiteral("ｸﾘｱﾎﾟｲﾝﾄ"),
+                                   QStringLiteral("ｸﾘｱ回数"),  QStringLiteral("ﾎﾟｲﾝﾄ倍率"), QStringLiteral("禁回"),
+                                   QStringLiteral("禁点"),     QStringLiteral("判期間"),   QStringLiteral("禁期間"),
+                                   QString(),                  QString(),                  QString()};
+    return names;
 }
 
-int ReadCriteriaFile(const QString& storedPath) {
+CriteriaLines ReadCriteriaLines(plat::ItemReader& r, int rowLimit) {
+    CriteriaLines read;
+    while (int(read.rows.size()) < rowLimit && !r.atEnd()) {
+        const int line = r.lineNumber();
+        QStringList items = r.nextLine();
+        // A line of blanks only; blank lines at the end are never reached (atEnd).
+        if (items.size() == 1 && items[0].isEmpty()) {
+            read.emptyLines << line;
+            continue;
+        }
+        const qsizetype held = items.size();
+        items.resize(CriteriaItems);
+        read.rows.push_back({items, line, held});
+        read.lastLine = line;
+    }
+    return read;
+}
+
+CriteriaLines ReadCriteriaFile(const QString& storedPath) {
     plat::ItemReader r;
     OpenStartupFile(r, storedPath);
     auto& c = S().criteria;
     // Rows 0..35 only: lines beyond the last level are not read.
-    const std::vector<QStringList> rows = ReadCriteriaItems(r, MaxLevel + 1);
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const QStringList& items = rows[std::size_t(row)];
-        c.RowTexts[row] = items;
+    CriteriaLines read = ReadCriteriaLines(r, MaxLevel + 1);
+    // A level without a line has no criteria, whatever an earlier file gave it.
+    const QStringList none(CriteriaItems, QString());
+    for (int row = 0; row <= MaxLevel; ++row) {
+        const QStringList& items = row < int(read.rows.size()) ? read.rows[std::size_t(row)].items : none;
+        c.RowTexts[row] = row < int(read.rows.size()) ? items : QStringList();
         c.PassTime[row] = WholeNumber(items[0]);
         c.PassLineTime[row] = WholeNumber(items[1]);
         c.ClearPoints[row] = WholeNumber(items[2]);
@@ -50,7 +69,7 @@ int ReadCriteriaFile(const QString& storedPath) {
         c.CriteriaSpare11[row] = items[10];
         c.CriteriaSpare12[row] = items[11];
     }
-    return int(rows.size());
+    return read;
 }
 
 namespace {
@@ -63,34 +82,87 @@ bool WholeItemIsNumber(const QString& item) {
     return number.match(item.trimmed()).hasMatch();
 }
 
-}  // namespace
+// Findings named ten, then counted, under their heading.
+QString Section(const QString& heading, const QStringList& findings) {
+    if (findings.isEmpty()) return {};
+    auto note = NameTenThenCount(findings);
+    if (note.more > 0) note.named << QStringLiteral("ほかに%1か所あります。").arg(note.more);
+    return heading + QStringLiteral("\r\n") + note.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
 
-QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& nativePath) {
-    // The columns the level's readers take as numbers, by the names the editor shows.
-    static const char* const names[] = {"目標Time", "最低Time", "ｸﾘｱﾎﾟｲﾝﾄ", "ｸﾘｱ回数", "ﾎﾟｲﾝﾄ倍率",
-                                        "禁回",     "禁点",     "判期間",   "禁期間"};
+QStringList LineFaults(const CriteriaLines& read, int levels) {
+    // In the order of the file: the empty lines among the rows' lines.
+    std::vector<std::pair<int, QString>> found;
+    for (int line : read.emptyLines) found.push_back({line, QStringLiteral("%1行目は空の行です。飛ばして読みました。").arg(line)});
+    for (std::size_t row = 0; row < read.rows.size(); ++row) {
+        const CriteriaLine& l = read.rows[row];
+        if (l.itemsHeld == CriteriaItems) continue;
+        const QString which = row == 0 ? QStringLiteral("見出し") : QStringLiteral("レベル%1").arg(row);
+        QString text = QStringLiteral("%1行目（%2）は項目が%3個です（%4個のはずです）。")
+                           .arg(l.line)
+                           .arg(which)
+                           .arg(l.itemsHeld)
+                           .arg(CriteriaItems);
+        if (l.itemsHeld > CriteriaItems) text += QStringLiteral("%1番目からは読んでいません。").arg(CriteriaItems + 1);
+        else if (l.itemsHeld == CriteriaItems - 1) text += QStringLiteral("%1番目を空と読みました。").arg(CriteriaItems);
+        else text += QStringLiteral("%1～%2番目を空と読みました。").arg(l.itemsHeld + 1).arg(CriteriaItems);
+        found.push_back({l.line, text});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto& f : found) out << f.second;
+    // Levels past the last line: one finding for all of them.
+    const int lastLevel = int(read.rows.size()) - 1;
+    if (levels > 0 && lastLevel < std::min(levels, MaxLevel)) {
+        const int from = std::max(1, lastLevel + 1), to = std::min(levels, MaxLevel);
+        const QString which = from == to ? QStringLiteral("レベル%1").arg(from)
+                                         : QStringLiteral("レベル%1～%2").arg(from).arg(to);
+        out << QStringLiteral("%1の行がありません（%2行目で終わっています）。").arg(which).arg(read.lastLine);
+    }
+    return out;
+}
+
+QStringList Typos(const CriteriaLines& read) {
+    // The columns the level's readers take as numbers.
+    constexpr int NumberColumns = 9;
     QStringList found;
-    for (std::size_t row = 1; row < rows.size(); ++row) {
-        for (int col = 0; col < int(std::size(names)) && col < rows[row].size(); ++col) {
-            const QString& item = rows[row][col];
+    for (std::size_t row = 1; row < read.rows.size(); ++row) {
+        const CriteriaLine& l = read.rows[row];
+        for (int col = 0; col < NumberColumns; ++col) {
+            const QString& item = l.items[col];
             if (item.trimmed().isEmpty() || WholeItemIsNumber(item)) continue;
             // What the readers take: whole numbers for the first four columns, the leading number for
             // the rest.
             std::int32_t whole = WholeNumber(item);
             if (col == 3) whole = std::clamp<std::int32_t>(whole, -32768, 32767);
-            const QString read = col < 4 ? QString::number(whole) : QString::number(plat::Val(item));
+            const QString taken = col < 4 ? QString::number(whole) : QString::number(plat::Val(item));
             found << QStringLiteral("%1行目（レベル%2）の%3番目「%4」：「%5」を%6と読みました。")
-                         .arg(row + 1)
+                         .arg(l.line)
                          .arg(row)
                          .arg(col + 1)
-                         .arg(QString::fromUtf8(names[col]), item, read);
+                         .arg(CriteriaColumnNames()[col], item, taken);
         }
     }
-    if (found.isEmpty()) return {};
-    auto note = NameTenThenCount(found);
-    if (note.more > 0) note.named << QStringLiteral("ほかに%1か所あります。").arg(note.more);
-    return QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n") +
-           note.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + nativePath;
+    return found;
+}
+
+}  // namespace
+
+QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& nativePath) {
+    const QString note =
+        Section(QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。"),
+                LineFaults(read, levels)) +
+        Section(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。"),
+                Typos(read));
+    return note.isEmpty() ? QString() : note + nativePath;
+}
+
+void LoadCriteriaAtStart() {
+    const CriteriaLines read = ReadCriteriaFile(CriteriaFilePath());
+    // A letter typed for a digit ("4O"), an empty line or a line short of an item changes a level's
+    // targets without a word: the teacher is told once, at start, where it is and what was read.
+    const QString note = CriteriaNoteText(read, program().Levels, plat::resolve(CriteriaFilePath()));
+    if (!note.isEmpty()) plat::msgBox(note, QStringLiteral("注意"));
 }
 
 }  // namespace fw

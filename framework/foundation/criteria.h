@@ -1,5 +1,6 @@
 // The criteria file "タイム回数データ.txt": its name and its lines, for the start-up and the editor alike.
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -13,12 +14,34 @@ namespace fw {
 // DataFilePath("タイム回数データ", ".txt").
 QString CriteriaFilePath();
 constexpr int CriteriaItems = 12;   // items of a criteria line
-// The criteria lines of a file, CriteriaItems items each, from row 0 (the header), rowLimit rows at most.
-std::vector<QStringList> ReadCriteriaItems(plat::ItemReader& r, int rowLimit);
-// Into the per-level arrays, header in row 0; gives the number of rows read.
-int ReadCriteriaFile(const QString& storedPath);
-// The start-up's note on level rows 1..rows-1 of the criteria read: every item of columns 1 to 9 that
-// is not a number as a whole, with its line, its column's name and the value read; "" when none.
-QString CriteriaTyposText(const std::vector<QStringList>& rows, const QString& nativePath);
+// The columns' names, as the editor heads them and the notes name them: CriteriaItems names, the
+// last three empty.
+const QStringList& CriteriaColumnNames();
+
+// One line of the file as read: CriteriaItems items (those it lacks empty, those past them left),
+// its line in the file and how many items it held.
+struct CriteriaLine {
+    QStringList items;
+    int line = 0;
+    qsizetype itemsHeld = 0;
+};
+struct CriteriaLines {
+    std::vector<CriteriaLine> rows;   // row 0 the header, row k level k
+    QList<int> emptyLines;            // passed over between the rows
+    int lastLine = 0;                 // the line of the last row read
+};
+// The lines of a file from its header on, rowLimit rows at most. Each line is a row of its own, so a
+// line short or long of items changes no other row; empty lines are passed over. A file the editor
+// wrote (twelve items a line) reads as it always did.
+CriteriaLines ReadCriteriaLines(plat::ItemReader& r, int rowLimit);
+// Into the per-level arrays, header in row 0; rows the file has no line for are left empty.
+CriteriaLines ReadCriteriaFile(const QString& storedPath);
+// The start-up's note on the criteria read, "" when all is well: empty lines, lines that are not
+// CriteriaItems items, fewer level lines than `levels` (0: not checked), and every item of columns
+// 1 to 9 of a level that is not a number as a whole; each with its line, its column's name and what
+// was read.
+QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& nativePath);
+// Reads the program's criteria file at start and tells the teacher once what is wrong in it.
+void LoadCriteriaAtStart();
 
 }  // namespace fw

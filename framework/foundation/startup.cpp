@@ -35,14 +35,7 @@ void LoadStartupData() {
     const ProgramSwitches& sw = program();
     if (program().SetProgramIdentity) program().SetProgramIdentity();
 
-    if (sw.ContentMode == 0) {
-        const int rows = ReadCriteriaFile(CriteriaFilePath());
-        // A letter typed for a digit ("4O") changes a level's targets without a word: the teacher is
-        // told once, at start, where it is and what was read.
-        const std::vector<QStringList> read(st.criteria.RowTexts.begin(), st.criteria.RowTexts.begin() + rows);
-        const QString typos = CriteriaTyposText(read, plat::resolve(CriteriaFilePath()));
-        if (!typos.isEmpty()) plat::msgBox(typos, QStringLiteral("注意"));
-    }
+    if (sw.ContentMode == 0) LoadCriteriaAtStart();
     if (sw.CourseMode == 1) LoadCoursePlan();
     LoadSoundTable();
 }

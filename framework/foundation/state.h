@@ -294,6 +294,7 @@ struct ProgramSwitches {
 struct ProgramVariant : ProgramSwitches {
     QString name;                           // executable name, as programs/ gives it
     QString version;                        // e.g. "1.0.14"
+    int Levels = 0;                         // levels of the standard table, the criteria lines it needs
     void (*SetProgramIdentity)() = nullptr;
     void (*SetupLevelsAndShowBoard)() = nullptr;
 };

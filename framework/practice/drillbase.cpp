@@ -1,11 +1,13 @@
 #include "framework/practice/drillbase.h"
 
+#include "framework/foundation/criteria.h"
 #include "framework/foundation/helpers.h"
 #include "framework/foundation/rules.h"
 #include "framework/foundation/screennames.h"
 #include "framework/foundation/sounds.h"
 #include "framework/foundation/state.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/screens.h"
 
 #include <QPointer>
@@ -150,7 +152,8 @@ bool DrillForm::refuseBadTimeLimit() {
     // Five times an empty pass-line time would end the run at once: the level is not started, and
     // the message stands over the board the pupil came from.
     hide();
-    plat::msgBox(QStringLiteral("このレベルはタイムが設定されていないので、始められません。"),
+    plat::msgBox(QStringLiteral("このレベルはタイムが設定されていないので、始められません。\r\n") +
+                     plat::resolve(fw::CriteriaFilePath()),
                  QStringLiteral("注意"));
     // The board comes back afresh, as after a run.
     plat::unloadForm(fw::screen::MainFrm);

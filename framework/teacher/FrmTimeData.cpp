@@ -88,6 +88,9 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setColumnCount(Columns);
     MSFlexGrid1->horizontalHeader()->hide();
+    // The widths are the grid's own rule's: the style's least width would widen an empty column
+    // past the grid's right edge.
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(1);
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
@@ -259,7 +262,8 @@ void FrmTimeData::reloadGrid() {
 // Every column is as wide as its heading and the values it holds need, and the room left over is
 // shared out evenly: equal widths cut the longer headings off. Values are measured in the editor's
 // larger font, so a value shows whole while it is edited too. Where the headings do not fit so (a
-// small screen, a scroll bar beside the grid) they are set a little smaller, down to four fifths.
+// small screen, a scroll bar beside the grid) they are set a little smaller, down to four fifths;
+// where they still do not, the values keep their width and the headings are cut.
 void FrmTimeData::fitGrid() {
     QTableWidget* g = MSFlexGrid1;
     const int rowHeight = std::max(1, g->height() / 33);
@@ -272,16 +276,18 @@ void FrmTimeData::fitGrid() {
     // The cell's text margins on either side, and its grid line.
     const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
     const QFontMetrics value(Gridinputtext->font());
-    std::array<int, Columns> values{};
-    for (int c = 0; c < Columns; ++c)
+    std::array<int, Columns> values{};   // with the padding
+    for (int c = 0; c < Columns; ++c) {
         for (int r = 1; r < g->rowCount(); ++r)
             values[std::size_t(c)] = std::max(values[std::size_t(c)], value.horizontalAdvance(cellText(r, c)));
+        values[std::size_t(c)] += padding;
+    }
     auto needs = [&](const QFont& headingFont) {
         const QFontMetrics heading(headingFont);
         std::array<int, Columns> need{};
         for (int c = 0; c < Columns; ++c)
             need[std::size_t(c)] =
-                std::max(values[std::size_t(c)], heading.horizontalAdvance(cellText(0, c))) + padding;
+                std::max(values[std::size_t(c)], heading.horizontalAdvance(cellText(0, c)) + padding);
         return need;
     };
     QFont headingFont = g->font();   // the form sizes its fonts in pixels
@@ -295,14 +301,24 @@ void FrmTimeData::fitGrid() {
     for (int c = 0; c < Columns; ++c)
         if (QTableWidgetItem* it = g->item(0, c)) it->setFont(headingFont);
 
+    const int valuesTotal = std::accumulate(values.begin(), values.end(), 0);
+    std::array<int, Columns> width{};
     if (total() <= room) {
         const int spare = room - total();
         for (int c = 0; c < Columns; ++c)
-            g->setColumnWidth(c, need[std::size_t(c)] + spare / Columns + (c < spare % Columns ? 1 : 0));
+            width[std::size_t(c)] = need[std::size_t(c)] + spare / Columns + (c < spare % Columns ? 1 : 0);
+    } else if (valuesTotal <= room) {
+        // The values show whole; the headings share what is left, each in proportion to what it
+        // lacks, and are cut at their end.
+        const int left = room - valuesTotal, lacking = total() - valuesTotal;
+        for (int c = 0; c < Columns; ++c)
+            width[std::size_t(c)] = values[std::size_t(c)] +
+                                    int(std::int64_t(need[std::size_t(c)] - values[std::size_t(c)]) * left / lacking);
     } else {   // values too wide for the grid: each column gives up its share
         for (int c = 0; c < Columns; ++c)
-            g->setColumnWidth(c, std::max(1, int(double(need[std::size_t(c)]) * room / total())));
+            width[std::size_t(c)] = std::max(1, int(std::int64_t(values[std::size_t(c)]) * room / valuesTotal));
     }
+    for (int c = 0; c < Columns; ++c) g->setColumnWidth(c, width[std::size_t(c)]);
 }
 
 void FrmTimeData::resizeEvent(QResizeEvent* e) {

@@ -11,17 +11,15 @@
 namespace teacher {
 
 QStringList CriteriaHeaderTexts() {
-    return {QStringLiteral("レベル"), QStringLiteral("目標Time"), QStringLiteral("最低Time"),
-            QStringLiteral("ｸﾘｱﾎﾟｲﾝﾄ"), QStringLiteral("ｸﾘｱ回数"), QStringLiteral("ﾎﾟｲﾝﾄ倍率"),
-            QStringLiteral("禁回"), QStringLiteral("禁点"), QStringLiteral("判期間"), QStringLiteral("禁期間"),
-            QString(), QString(), QString()};
+    return QStringList{QStringLiteral("レベル")} + fw::CriteriaColumnNames();
 }
 
 std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path) {
     plat::ItemReader r;
     if (!r.open(path)) return std::nullopt;
-    std::vector<QStringList> rows = fw::ReadCriteriaItems(r, std::numeric_limits<int>::max());
-    if (!rows.empty()) rows.erase(rows.begin());   // the header
+    const fw::CriteriaLines read = fw::ReadCriteriaLines(r, std::numeric_limits<int>::max());
+    std::vector<QStringList> rows;
+    for (std::size_t row = 1; row < read.rows.size(); ++row) rows.push_back(read.rows[row].items);   // past the header
     return rows;
 }
 

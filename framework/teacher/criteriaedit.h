@@ -14,7 +14,7 @@ namespace teacher {
 
 // The texts of the grid's row 0: "レベル" and the twelve column headers (the last three empty).
 QStringList CriteriaHeaderTexts();
-// The level lines of the file, twelve items each, read item by item as the start-up reads them; the
+// The level lines of the file, twelve items each, read line by line as the start-up reads them; the
 // file's own header line is dropped. nullopt when the file cannot be read.
 std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path);
 // The file as written: row 0's twelve texts, then one line per level, items joined by commas.

@@ -22,11 +22,11 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    programs::SetStandardLevelsAndShowBoard(3);
+    programs::SetStandardLevelsAndShowBoard();
 }
 
 void install() {
-    programs::installProgram(programs::variant(QStringLiteral("FracAdd1"), QStringLiteral("1.0.1"),
+    programs::installProgram(programs::variant(QStringLiteral("FracAdd1"), QStringLiteral("1.0.1"), 3,
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
                              &add::registerDrill);
 }

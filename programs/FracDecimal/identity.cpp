@@ -22,7 +22,7 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    programs::SetStandardLevelsAndShowBoard(5, [] {
+    programs::SetStandardLevelsAndShowBoard([] {
         auto& names = fw::S().identity.LevelNames;
         names[4] = QStringLiteral("レベル４");
         names[5] = QStringLiteral("混合");
@@ -31,7 +31,7 @@ void SetupLevelsAndShowBoard() {
 }
 
 void install() {
-    programs::installProgram(programs::variant(QStringLiteral("FracDecimal"), QStringLiteral("1.0.4"),
+    programs::installProgram(programs::variant(QStringLiteral("FracDecimal"), QStringLiteral("1.0.4"), 5,
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
                              &decimal::registerDrill);
 }

@@ -24,13 +24,13 @@ void SetProgramIdentity() {
 
 void SetupLevelsAndShowBoard() {
     // Its three levels have no names of their own: they are called "ﾚﾍﾞﾙ1" to "ﾚﾍﾞﾙ3".
-    programs::SetStandardLevelsAndShowBoard(3, [] {
+    programs::SetStandardLevelsAndShowBoard([] {
         for (int i = 1; i <= 3; ++i) fw::S().identity.LevelNames[i].clear();
     });
 }
 
 void install() {
-    programs::installProgram(programs::variant(QStringLiteral("FracMixed"), QStringLiteral("1.0.16"),
+    programs::installProgram(programs::variant(QStringLiteral("FracMixed"), QStringLiteral("1.0.16"), 3,
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
                              &mixed::registerDrill);
 }

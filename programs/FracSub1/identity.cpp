@@ -23,11 +23,11 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    programs::SetStandardLevelsAndShowBoard(3);
+    programs::SetStandardLevelsAndShowBoard();
 }
 
 void install() {
-    programs::installProgram(programs::variant(QStringLiteral("FracSub1"), QStringLiteral("1.0.3"),
+    programs::installProgram(programs::variant(QStringLiteral("FracSub1"), QStringLiteral("1.0.3"), 3,
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
                              &sub::registerDrill);
 }

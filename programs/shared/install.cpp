@@ -11,12 +11,13 @@
 
 namespace programs {
 
-fw::ProgramVariant variant(const QString& name, const QString& version, void (*setProgramIdentity)(),
+fw::ProgramVariant variant(const QString& name, const QString& version, int levels, void (*setProgramIdentity)(),
                            void (*setupLevelsAndShowBoard)(), const fw::ProgramSwitches& switches) {
     fw::ProgramVariant v;
     static_cast<fw::ProgramSwitches&>(v) = switches;
     v.name = name;
     v.version = version;
+    v.Levels = levels;
     v.SetProgramIdentity = setProgramIdentity;
     v.SetupLevelsAndShowBoard = setupLevelsAndShowBoard;
     return v;
@@ -33,7 +34,8 @@ void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)()) 
     registerDrill();
 }
 
-void SetStandardLevelsAndShowBoard(int levelCount, void (*renameLevels)()) {
+void SetStandardLevelsAndShowBoard(void (*renameLevels)()) {
+    const int levelCount = fw::program().Levels;
     auto& id = fw::S().identity;
     // A content unit keeps the levels its files gave it.
     if (!fw::UnitLevelsStand()) {

@@ -8,7 +8,7 @@
 namespace programs {
 
 // The program's name, version, identity routines and every switch it has.
-fw::ProgramVariant variant(const QString& name, const QString& version, void (*setProgramIdentity)(),
+fw::ProgramVariant variant(const QString& name, const QString& version, int levels, void (*setProgramIdentity)(),
                            void (*setupLevelsAndShowBoard)(), const fw::ProgramSwitches& switches);
 
 // Sets fw::program() and registers every screen the program can show: the start-up forms, signing in,
@@ -16,8 +16,8 @@ fw::ProgramVariant variant(const QString& name, const QString& version, void (*s
 // where the variant has it, and the drill's "MainFrm" through `registerDrill`.
 void installProgram(const fw::ProgramVariant& variant, void (*registerDrill)());
 
-// Unless a content unit gave the levels: `levelCount` levels of the standard table, renamed by
+// Unless a content unit gave the levels: the program's levels of the standard table, renamed by
 // `renameLevels` where the program calls them otherwise, and the rest named. Then the board shows.
-void SetStandardLevelsAndShowBoard(int levelCount, void (*renameLevels)() = nullptr);
+void SetStandardLevelsAndShowBoard(void (*renameLevels)() = nullptr);
 
 }  // namespace programs

@@ -23,11 +23,11 @@ void SetProgramIdentity() {
 }
 
 void SetupLevelsAndShowBoard() {
-    programs::SetStandardLevelsAndShowBoard(3);
+    programs::SetStandardLevelsAndShowBoard();
 }
 
 void install() {
-    programs::installProgram(programs::variant(QStringLiteral("vu"), QStringLiteral("1.0.14"),
+    programs::installProgram(programs::variant(QStringLiteral("vu"), QStringLiteral("1.0.14"), 3,
                                                &SetProgramIdentity, &SetupLevelsAndShowBoard, Switches),
                              &practice::registerReduceDrill);
 }

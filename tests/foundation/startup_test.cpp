@@ -360,7 +360,8 @@ TEST_F(Startup, CommonSettingsFaultsAreToldTogetherOnTheirOwnLines) {
                              "3行目の3番目（状態2の子の表示）「12345さくら小学校」を12345と読みました。0か1ではありません。\r\n") + file);
 }
 
-TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
+// Each line is its own row: a line short of an item leaves that item empty and the next line its own.
+TEST_F(Startup, CriteriaLinesAreReadOneRowEachWithTheHeaderInRowZero) {
     writeCriteriaLines({
         QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
         QStringLiteral("60,120,30,3,1.5,5,0,7,1,a,b,c"),
@@ -368,6 +369,13 @@ TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
         QStringLiteral("x,40,80,20,3,1,0,0,7,1,,"),
     });
     fw::LoadStartupData();
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text,
+              QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n"
+                             "3行目（レベル2）は項目が11個です（12個のはずです）。12番目を空と読みました。\r\n"
+                             "タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                             "4行目（レベル3）の1番目「目標Time」：「x」を0と読みました。\r\n") +
+                  inst.data + QStringLiteral("タイム回数データ.txt"));
     const auto& c = S().criteria;
     EXPECT_EQ(c.PassTime[0], 0);
     EXPECT_EQ(c.OverpracticeRunLimit[0], QStringLiteral("禁回"));
@@ -382,10 +390,20 @@ TEST_F(Startup, CriteriaItemsRunOnAcrossLinesWithTheHeaderInRowZero) {
     EXPECT_EQ(c.ClearPoints[2], 2147483647);
     EXPECT_EQ(c.ClearRuns[2], 32767);
     EXPECT_EQ(c.OverpracticeDays[2], QStringLiteral("2"));
-    EXPECT_EQ(c.CriteriaSpare12[2], QStringLiteral("x"));   // taken from the next line
-    EXPECT_EQ(c.PassTime[3], 40);                           // and every later row shifts
-    EXPECT_EQ(c.ClearRuns[3], 3);
-    EXPECT_EQ(c.RowTexts[3][0], QStringLiteral("40"));
+    EXPECT_EQ(c.CriteriaSpare12[2], QString());   // not taken from the next line
+    EXPECT_EQ(c.PassTime[3], 0);
+    EXPECT_EQ(c.PassLineTime[3], 40);
+    EXPECT_EQ(c.ClearRuns[3], 20);
+    EXPECT_EQ(c.RowTexts[3][0], QStringLiteral("x"));
+    EXPECT_EQ(c.RowTexts[3].size(), 12);
+    // A level without a line has nothing, whatever was read before.
+    writeCriteriaLines({QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
+                        QStringLiteral("60,120,30,3,1.5,5,0,7,1,a,b,c")});
+    fw::LoadStartupData();
+    EXPECT_EQ(c.PassTime[2], 0);
+    EXPECT_EQ(c.ClearPoints[2], 0);
+    EXPECT_EQ(c.CriteriaSpare12[2], QString());
+    EXPECT_TRUE(c.RowTexts[2].isEmpty());
 }
 
 // A hand-edited criteria file: an item of a level's numeric columns that is not a number as a whole
@@ -432,14 +450,28 @@ TEST_F(Startup, ALetterInACriteriaNumberIsReadAsEverAndToldOnce) {
     EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("読みました")), 3);
 }
 
-// Many typos are named up to ten, then counted.
-TEST(CriteriaTypos, NamedUpToTenThenCounted) {
-    std::vector<QStringList> rows{QStringList(12, QStringLiteral("見出し"))};
-    for (int level = 1; level <= 3; ++level) rows.push_back(QStringList(12, QStringLiteral("1x")));
-    const QString text = fw::CriteriaTyposText(rows, QStringLiteral("/d/タイム回数データ.txt"));
-    EXPECT_EQ(text.count(QStringLiteral("読みました")), 10);
+// Many findings are named up to ten, then counted, line faults and typos each on their own.
+TEST(CriteriaNote, NamedUpToTenThenCounted) {
+    fw::CriteriaLines read;
+    read.rows.push_back({QStringList(12, QStringLiteral("見出し")), 1, 12});
+    for (int level = 1; level <= 3; ++level) read.rows.push_back({QStringList(12, QStringLiteral("1x")), 1 + level, 12});
+    EXPECT_EQ(fw::CriteriaNoteText(read, 3, QStringLiteral("/d/x")).count(QStringLiteral("読みました")), 10);
+    for (int line = 5; line <= 16; ++line) read.emptyLines << line;
+    read.lastLine = 4;
+    const QString text = fw::CriteriaNoteText(read, 5, QStringLiteral("/d/タイム回数データ.txt"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n"
+                                               "5行目は空の行です。飛ばして読みました。\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("14行目は空の行です。飛ばして読みました。\r\nほかに3か所あります。\r\n"
+                                             "タイム回数データ.txtに数として読めない")));
     EXPECT_TRUE(text.contains(QStringLiteral("3行目（レベル2）の1番目「目標Time」：「1x」を1と読みました。\r\nほかに17か所あります。\r\n/d/")));
-    EXPECT_EQ(fw::CriteriaTyposText({rows[0]}, QStringLiteral("/d/x")), QString());
+    EXPECT_FALSE(text.contains(QStringLiteral("レベル4～5の行がありません"))) << "the eleventh line finding is counted";
+    read.rows.resize(1);
+    read.emptyLines.clear();
+    read.lastLine = 1;
+    EXPECT_EQ(fw::CriteriaNoteText(read, 0, QStringLiteral("/d/x")), QString());
+    EXPECT_EQ(fw::CriteriaNoteText(read, 2, QStringLiteral("/d/x")),
+              QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n"
+                             "レベル1～2の行がありません（1行目で終わっています）。\r\n/d/x"));
 }
 
 TEST_F(Startup, CriteriaLinesBeyondLevel35AreNotRead) {

@@ -155,6 +155,30 @@ TEST(ItemReader, AShortLineTakesItsMissingItemsFromTheNextLine) {
     EXPECT_EQ(r.nextNumber(), 0.0);
 }
 
+// Line by line: each line's items, with the line each begins on; a quoted item running over a line
+// end belongs to the line it began in, and a comma at the very end still gives its empty item.
+TEST(ItemReader, ReadsLineByLineWithTheLineNumbers) {
+    struct Case { const char* input; QStringList lines; };   // "n:item|item"
+    const Case cases[] = {
+        {"a,b\r\nc\r\n", {"1:a|b", "2:c"}},
+        {"a,b,\r\n\r\n,c", {"1:a|b|", "2:", "3:|c"}},
+        {"a\nb\rc\r\n\nd", {"1:a", "2:b", "3:c", "4:", "5:d"}},
+        {"\"x,\r\ny\",2\r\nz", {"1:x,\r\ny|2", "3:z"}},
+        {"a,", {"1:a|"}},
+        {"  1 , 2 \r\n \r\n\r\n", {"1:1|2"}},
+    };
+    for (const Case& c : cases) {
+        plat::ItemReader r{QByteArray(c.input)};
+        QStringList got;
+        while (!r.atEnd()) {
+            const int line = r.lineNumber();
+            got << QString::number(line) + u':' + r.nextLine().join(u'|');
+        }
+        EXPECT_EQ(got, c.lines) << c.input;
+        EXPECT_EQ(r.nextLine(), QStringList{QString()});   // past the end
+    }
+}
+
 TEST(ItemReader, OpensCp932FilesAndReportsMissingOnes) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/名簿.txt");

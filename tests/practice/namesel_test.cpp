@@ -57,6 +57,15 @@ protected:
         for (int i = 0; i < f->List1->count(); ++i) r << f->List1->item(i)->text();
         return r;
     }
+    // The program's start: the splash's timer reads the files and opens the sign-in screen.
+    static practice::namesel* startFromTheSplash() {
+        plat::showForm(fw::screen::Firstfrm);
+        auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
+        if (!splash) return nullptr;
+        splash->Timer1_Timer();
+        plat::doEvents();
+        return plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    }
     // A key lands on the control that has the focus; the form sees it first.
     static void press(practice::namesel* f, Qt::Key key) {
         QWidget* target = f->focusWidget() ? f->focusWidget() : f;
@@ -444,12 +453,7 @@ TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
                    {QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
                     QStringLiteral("4O,90,60,3,1,0,0,7,1,,,"), QStringLiteral("60,6OO,60,3,1,0,0,7,1,,,"),
                     QStringLiteral("80,160,60,3,1,0,0,7,1,,,")});
-    plat::showForm(fw::screen::Firstfrm);
-    auto* splash = plat::loaded<fw::Firstfrm>(fw::screen::Firstfrm);
-    ASSERT_NE(splash, nullptr);
-    splash->Timer1_Timer();
-    plat::doEvents();
-    auto* f = plat::loaded<practice::namesel>(QStringLiteral("namesel"));
+    practice::namesel* f = startFromTheSplash();
     ASSERT_NE(f, nullptr);
     expectOneCaution(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
                                     "2行目（レベル1）の1番目「目標Time」：「4O」を4と読みました。\r\n"
@@ -465,6 +469,67 @@ TEST_F(SignIn, ALetterInTheCriteriaIsToldAtStartAndTheBoardShowsWhatWasRead) {
     ASSERT_NE(f, nullptr);
     ASSERT_NE(signInFirst(f), nullptr);
     EXPECT_EQ(env.boxes.shown.size(), 1);
+}
+
+// Faults of the criteria file's lines as a teacher makes them in a text editor: each line is read as
+// its own level, so one fault stays in its line; the teacher is told once at start, in the box of
+// the criteria's other findings, which line and item it is; the board shows each level as read.
+TEST_F(SignIn, CriteriaLineFaultsAreToldAtStartAndStayInTheirLine) {
+    const QString header = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
+    const QString one = QStringLiteral("40,90,60,3,1,0,0,7,1,,,");
+    const QString two = QStringLiteral("50,100,60,3,1,0,0,7,1,,,");
+    const QString three = QStringLiteral("70,140,40,2,1.5,0,0,7,1,,,");
+    const QString c1 = QStringLiteral("目標=40秒 3回/60点(×1)");
+    const QString c2 = QStringLiteral("目標=50秒 3回/60点(×1)");
+    const QString c3 = QStringLiteral("目標=70秒 2回/40点(×1.5)");
+    const QString path = inst.data + QStringLiteral("タイム回数データ.txt");
+    const QString lines = QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n");
+    struct Case {
+        const char* what;
+        QStringList file;
+        QString note;            // "" when nothing is told
+        QStringList captions;    // levels 1..3 on the board
+    };
+    const Case cases[] = {
+        {"an empty line after level 1", {header, one, QString(), two, three},
+         lines + QStringLiteral("3行目は空の行です。飛ばして読みました。\r\n") + path, {c1, c2, c3}},
+        {"level 2's line deleted", {header, one, three},
+         lines + QStringLiteral("レベル3の行がありません（3行目で終わっています）。\r\n") + path,
+         {c1, c3, QStringLiteral("目標=0秒 0回/0点(×0)")}},
+        {"a line of 11 items", {header, one, QStringLiteral("50,60,3,1,0,0,7,1,,,"), three},
+         lines + QStringLiteral("3行目（レベル2）は項目が11個です（12個のはずです）。12番目を空と読みました。\r\n") + path,
+         {c1, QStringLiteral("目標=50秒 1回/3点(×0)"), c3}},
+        {"a line of 13 items", {header, one, QStringLiteral("50,,100,60,3,1,0,0,7,1,,,"), three},
+         lines + QStringLiteral("3行目（レベル2）は項目が13個です（12個のはずです）。13番目からは読んでいません。\r\n") + path,
+         {c1, QStringLiteral("目標=50秒 60回/100点(×3)"), c3}},
+        {"blank lines at the end", {header, one, two, three, QString(), QStringLiteral("  "), QString()}, QString(),
+         {c1, c2, c3}},
+        {"a well-formed file", {header, one, two, three}, QString(), {c1, c2, c3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::unloadAllForms();
+        plat::doEvents();
+        fw::resetState();   // a fresh start
+        env.boxes.shown.clear();
+        inst.writeText(path, c.file);
+        practice::namesel* f = startFromTheSplash();
+        ASSERT_NE(f, nullptr);
+        if (c.note.isEmpty()) EXPECT_TRUE(env.boxes.shown.isEmpty()) << qPrintable(env.boxes.shown.value(0).text);
+        else expectOneCaution(c.note);
+        board::seisekitime1* b = signInFirst(f);
+        ASSERT_NE(b, nullptr);
+        QStringList captions;
+        for (int level = 1; level <= 3; ++level) captions << b->Label7[level]->text();
+        EXPECT_EQ(captions, c.captions);
+        // A level left without a line cannot start, and the pupil is told where its times are set.
+        if (c.captions[2].startsWith(QStringLiteral("目標=0秒"))) {
+            env.boxes.shown.clear();
+            QTest::mouseClick(b->Command4[3], Qt::LeftButton);
+            plat::doEvents();
+            expectOneCaution(QStringLiteral("このレベルはタイムが設定されていないので、始められません。\r\n") + path);
+        }
+    }
 }
 
 // The way back from the board shows the list of the figure option the activation chooses, built as

@@ -323,6 +323,63 @@ TEST_F(CriteriaEditor, EveryHeadingShowsWholeAtEachScreenSize) {
     }
 }
 
+// A value wider than its heading shows whole in its cell at the small screen sizes with 35 levels,
+// where the scroll bar takes its share of the grid: a five-digit 禁点; 禁回 and 禁点 set so high
+// that they never block; and those beside a note in a spare column, which leave the headings too
+// little room even at four fifths of their size (the headings then give way, cut at their end).
+TEST_F(CriteriaEditor, AValueWiderThanItsHeadingShowsWholeAtEachScreenSize) {
+    const char* const levelLines[] = {"%1,%2,600,30,1.25,999,12345,14,30,,,",
+                                      "%1,%2,600,30,1.25,9999999,9999999,14,30,,,",
+                                      "1%1,1%2,99999,9999,1.3333,99999999,99999999,36500,36500,,,",
+                                      "%1,%2,600,30,1.25,9999999,9999999,14,30,メモ欄です,,"};
+    for (const char* levelLine : levelLines) {
+        install();
+        QStringList lines{kHeader};
+        for (int i = 1; i <= 35; ++i) lines << QString::fromUtf8(levelLine).arg(300 + i).arg(600 + i);
+        tsupport::Installation::writeText(file(), lines);
+        teacher::FrmTimeData* f = open();
+        ASSERT_EQ(f->CriteriaRowCount, 35);
+        for (const QSize screen : {QSize(800, 600), QSize(1024, 768)}) {
+            SCOPED_TRACE(testing::Message() << levelLine << " at " << screen.width() << "x" << screen.height());
+            f->resize(screen);
+            plat::doEvents();
+            QTableWidget* grid = f->MSFlexGrid1;
+            ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+            // The editor on the last column: every column still within the grid, the level numbers
+            // too (the grid would scroll sideways to the cell).
+            for (int i = 0; i < 12; ++i) key(f, Qt::Key_Right);
+            ASSERT_EQ(f->col(), 12);
+            for (int c = 0; c < 13; ++c)
+                EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(2, c)))) << c;
+            const QImage drawn = grid->viewport()->grab().toImage();
+            const QFontMetrics fm(grid->font());
+            const QFontMetrics em(f->Gridinputtext->font());
+            for (int c = 0; c < 13; ++c) {
+                const QString text = f->cellText(2, c);
+                if (text.isEmpty()) continue;
+                const QRect cell = grid->visualItemRect(grid->item(2, c));
+                ASSERT_TRUE(grid->viewport()->rect().contains(cell)) << c;
+                // The value's ink in its cell is as wide as its ink drawn alone, and stands clear of
+                // the cell's left edge, where a value too wide is cut.
+                QImage alone(fm.horizontalAdvance(text) + 20, fm.height() + 10, QImage::Format_RGB32);
+                alone.fill(Qt::white);
+                {
+                    QPainter p(&alone);
+                    p.setFont(grid->font());
+                    p.drawText(10, 5 + fm.ascent(), text);
+                }
+                const QRect ink = inkIn(drawn, cell.adjusted(0, 0, -1, -1));
+                EXPECT_GE(ink.width(), inkIn(alone, alone.rect()).width() - 1) << qPrintable(text);
+                EXPECT_GT(ink.left(), cell.left() + 1) << qPrintable(text);
+                // And whole in the editor's larger font, as the value shows while it is edited.
+                EXPECT_LE(em.horizontalAdvance(text), cell.width() - 2) << qPrintable(text);
+            }
+        }
+        plat::unloadAllForms();
+        plat::doEvents();
+    }
+}
+
 // 判期間 is a number of days to the statistics: "x" there would make a level that no pupil clears.
 TEST_F(CriteriaEditor, ATextInADayColumnIsRefusedWithTheCursorOnIt) {
     install();
