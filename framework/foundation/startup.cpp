@@ -82,6 +82,7 @@ void LoadStartupData() {
     }
     if (sw.CourseMode == 1) LoadCoursePlan();
     LoadSoundTable();
+    CheckSoundTable();
 }
 
 void ContinueStartup() {
