@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <alsa/asoundlib.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plat {
@@ -28,6 +31,38 @@ QString deviceError(const char* what, const char* call, int rc) {
         .arg(-rc);
 }
 
+// A sound file open for reading. Opened without blocking, and only a regular file: a FIFO put in a
+// sound's place must not hang the program. The descriptor stays ours (libsndfile closes one it was
+// given on some failures and not on others).
+struct OpenSound {
+    int fd = -1;
+    SNDFILE* sf = nullptr;
+    SF_INFO info{};
+    SoundFileFault fault = SoundFileFault::None;
+
+    explicit OpenSound(const QString& nativePath) {
+        fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            fault = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? SoundFileFault::Missing
+                                                                         : SoundFileFault::Unreadable;
+            return;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            fault = S_ISDIR(st.st_mode) ? SoundFileFault::Folder : SoundFileFault::NotAFile;
+            return;
+        }
+        sf = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+        if (!sf || info.channels < 1 || info.channels > 8 || info.samplerate <= 0) fault = SoundFileFault::NotSound;
+    }
+    ~OpenSound() {
+        if (sf) sf_close(sf);
+        if (fd >= 0) ::close(fd);
+    }
+    OpenSound(const OpenSound&) = delete;
+    OpenSound& operator=(const OpenSound&) = delete;
+};
+
 AlsaSoundPlayer& realPlayer() {
     static AlsaSoundPlayer p;
     return p;
@@ -36,29 +71,28 @@ SoundPlayer* current = nullptr;
 
 }  // namespace
 
+SoundFileFault soundFileFault(const QString& nativePath) { return OpenSound(nativePath).fault; }
+
 SoundPlayer& sound() { return current ? *current : realPlayer(); }
 void setSound(SoundPlayer* p) { current = p; }
 
 bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
     static bool quiet = (snd_lib_error_set_handler(quietAlsa), true);
     (void)quiet;
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(QFile::encodeName(nativePath).constData(), SFM_READ, &info);
-    if (!sf) {
-        err_ = QStringLiteral("ファイルを開けません: %1").arg(nativePath);
+    OpenSound file(nativePath);
+    if (file.fault != SoundFileFault::None) {
+        err_ = (file.fault == SoundFileFault::NotSound ? QStringLiteral("音声ファイルが正しくありません: %1")
+                                                       : QStringLiteral("ファイルを開けません: %1"))
+                   .arg(nativePath);
         return false;
     }
-    if (info.channels < 1 || info.channels > 8 || info.samplerate <= 0) {
-        sf_close(sf);
-        err_ = QStringLiteral("音声ファイルが正しくありません: %1").arg(nativePath);
-        return false;
-    }
+    SNDFILE* sf = file.sf;
+    const SF_INFO& info = file.info;
 
     snd_pcm_t* pcm = nullptr;
     // Opened without blocking, so a busy or missing device fails at once instead of hanging.
     int rc = snd_pcm_open(&pcm, Device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (rc < 0) {
-        sf_close(sf);
         err_ = deviceError("を開けません", "snd_pcm_open", rc);
         return false;
     }
@@ -66,7 +100,6 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
     rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
                             unsigned(info.channels), unsigned(info.samplerate), 1, 100000);
     if (rc < 0) {
-        sf_close(sf);
         err_ = deviceError("に音声の形式を設定できません", "snd_pcm_set_params", rc);
         snd_pcm_close(pcm);
         return false;
@@ -85,13 +118,11 @@ bool AlsaSoundPlayer::playAndWait(const QString& nativePath) {
             if (w < 0) {
                 err_ = deviceError("で再生できません", "snd_pcm_writei", int(w));
                 snd_pcm_close(pcm);
-                sf_close(sf);
-                return false;
+                        return false;
             }
             done += w;
         }
     }
-    sf_close(sf);
     snd_pcm_drain(pcm);
     snd_pcm_close(pcm);
     err_.clear();

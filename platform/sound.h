@@ -14,6 +14,17 @@ public:
     virtual QString errorText() const = 0;
 };
 
+// What keeps a sound file from playing, judged from the file alone, without the device.
+enum class SoundFileFault {
+    None,
+    Missing,      // nothing at the name, or a link that leads nowhere
+    Folder,
+    NotAFile,     // a FIFO, a device or a socket
+    Unreadable,   // there, but may not be opened
+    NotSound,     // no sound libsndfile reads, or one the player cannot take
+};
+SoundFileFault soundFileFault(const QString& nativePath);
+
 SoundPlayer& sound();
 void setSound(SoundPlayer* p);  // nullptr restores the real player
 

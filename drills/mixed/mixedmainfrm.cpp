@@ -410,5 +410,7 @@ void MainFrm::sCommand1_Click() {
 }  // namespace mixed
 
 void mixed::registerDrill() {
+    // A wrong answer here plays the list's first wrong sound, not the second the other drills play.
+    fw::program().DrillSoundCategories = {fw::WrongSound1Category};
     plat::registerForm(fw::screen::MainFrm, [] { return new mixed::MainFrm(); });
 }

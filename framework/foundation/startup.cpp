@@ -38,6 +38,7 @@ void LoadStartupData() {
     if (sw.ContentMode == 0) LoadCriteriaAtStart();
     if (sw.CourseMode == 1) LoadCoursePlan();
     LoadSoundTable();
+    CheckSoundTable();
 }
 
 void ContinueStartup() {

@@ -2,6 +2,7 @@
 // Names are the system's own. Tables keep their index ranges (levels 0..35, pupils 0..5000) and are
 // allocated once. Counts use types that cannot overflow.
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -186,6 +187,7 @@ struct RosterState {
 
 struct SoundState {
     std::array<std::array<QString, 22>, 11> SoundTable;
+    QSet<QString> UnplayableSounds;   // base names the start-up found no sound in, and told
     int SoundErrorCount = 0;
     QString SoundCommand, SoundReturnText;
     int SoundResult = 0;
@@ -297,6 +299,7 @@ struct ProgramVariant : ProgramSwitches {
     int Levels = 0;                         // levels of the standard table, the criteria lines it needs
     void (*SetProgramIdentity)() = nullptr;
     void (*SetupLevelsAndShowBoard)() = nullptr;
+    std::vector<int> DrillSoundCategories;  // what the drill plays besides the framework's own (sounds.h)
 };
 ProgramVariant& program();
 

@@ -185,11 +185,7 @@ TEST_F(Sounds, ASoundFolderWithABlankInItsNamePlays) {
 TEST_F(Sounds, AFailingSoundDeviceIsNamedInTheMessage) {
     writeList({QStringLiteral("正解音2,ok,*")});
     fw::LoadSoundTable();
-    // 16-bit mono, 4 samples of silence.
-    inst.writeBytes(inst.sounds + QStringLiteral("ok.wav"),
-                    QByteArray("RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
-                               "\x44\xac\x00\x00\x02\x00\x10\x00" "data\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
-                               52));
+    inst.writeBytes(inst.sounds + QStringLiteral("ok.wav"), tsupport::Installation::tinyWav());
     // ALSA reads this configuration alone: the default device is a card that does not exist.
     const QString conf = inst.root + QStringLiteral("asound.conf");
     inst.writeBytes(conf, "pcm.!default { type hw card 7 device 0 }\n");

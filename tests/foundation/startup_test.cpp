@@ -474,6 +474,125 @@ TEST(CriteriaNote, NamedUpToTenThenCounted) {
                              "レベル1～2の行がありません（1行目で終わっています）。\r\n/d/x"));
 }
 
+// The sound list as the teacher leaves it, read through the start-up: every category the program
+// plays (the correct and wrong answers, a personal best, a fail) has a name, and each name's file
+// opens as sound; otherwise one "注意" naming the list and what is missing, and the program goes on.
+// The categories it never plays (正解音1, 最高音1, ...) are not asked for.
+TEST_F(Startup, TheSoundListIsCheckedAtStartAndTheProgramGoesOn) {
+    using Inst = tsupport::Installation;
+    const auto listWith = &Inst::soundListLines;
+    auto writeList = [](Inst& i, const QByteArray& bytes) { Inst::writeBytes(i.sounds + QStringLiteral("新音ファイル.txt"), bytes); };
+    auto wav = [](Inst& i, const char* base) { return i.sounds + QString::fromUtf8(base) + QStringLiteral(".wav"); };
+    auto utf16 = [](const QString& text) {
+        QByteArray b("\xFF\xFE");
+        for (QChar c : text) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return b;
+    };
+    // A list that names its sound in Japanese, so that a wrong reading of the list misses it.
+    const QStringList japanese = listWith(2, QStringLiteral("\"正解音2\",\"ピンポン\",\"*\""));
+
+    struct Case { const char* what; std::function<void(Inst&)> spoil; QStringList told; };
+    const Case cases[] = {
+        {"CP932, as the school writes it", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), japanese);
+             Inst::writeBytes(wav(i, "ピンポン"), Inst::tinyWav());
+         }, {}},
+        {"UTF-8", [&](Inst& i) {
+             writeList(i, japanese.join(QStringLiteral("\r\n")).toUtf8());
+             Inst::writeBytes(wav(i, "ピンポン"), Inst::tinyWav());
+         }, {}},
+        {"UTF-8 with its mark", [&](Inst& i) {
+             writeList(i, "\xEF\xBB\xBF" + japanese.join(QStringLiteral("\r\n")).toUtf8());
+             Inst::writeBytes(wav(i, "ピンポン"), Inst::tinyWav());
+         }, {}},
+        {"UTF-16", [&](Inst& i) {
+             writeList(i, utf16(japanese.join(QStringLiteral("\r\n"))));
+             Inst::writeBytes(wav(i, "ピンポン"), Inst::tinyWav());
+         }, {}},
+        {"categories it never plays left out, their files too", [&](Inst& i) {
+             QStringList l = listWith(1, {});
+             l.removeAt(3);   // 最高音1
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), l);
+             QFile::remove(wav(i, "snd5"));
+             QFile::remove(wav(i, "snd7"));
+         }, {}},
+        {"a category left out", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), listWith(4, {}));
+         }, {"「間違い音2」がありません。"}},
+        {"a category without a name", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), listWith(10, QStringLiteral("\"不合格音1\",\"*\"")));
+         }, {"「不合格音1」にファイルの名前がありません。"}},
+        {"an empty name", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), listWith(2, QStringLiteral("\"正解音2\",\"snd2\",\"\",\"*\"")));
+         }, {"「正解音2」の2番目のファイルの名前が空です。"}},
+        {"a file missing", [&](Inst& i) { QFile::remove(wav(i, "snd2")); }, {"「正解音2」の「snd2.wav」がありません。"}},
+        {"a link that leads nowhere", [&](Inst& i) {
+             QFile::remove(wav(i, "snd2"));
+             QFile::link(i.root + QStringLiteral("どこにもない.wav"), wav(i, "snd2"));
+         }, {"「正解音2」の「snd2.wav」がありません。"}},
+        {"a file that is no sound", [&](Inst& i) { Inst::writeBytes(wav(i, "snd4"), "RIFF not really a wave"); },
+         {"「間違い音2」の「snd4.wav」は音声ファイルとして読めません。"}},
+        {"an empty file", [&](Inst& i) { Inst::writeBytes(wav(i, "snd4"), QByteArray()); },
+         {"「間違い音2」の「snd4.wav」は音声ファイルとして読めません。"}},
+        {"a folder in its place", [&](Inst& i) {
+             QFile::remove(wav(i, "snd8"));
+             QDir().mkpath(wav(i, "snd8"));
+         }, {"「自己最高音2」の「snd8.wav」はフォルダです。"}},
+        {"a FIFO in its place", [&](Inst& i) {
+             QFile::remove(wav(i, "snd8"));
+             mkfifo(QFile::encodeName(wav(i, "snd8")).constData(), 0666);
+         }, {"「自己最高音2」の「snd8.wav」はファイルではありません。"}},
+        {"one of three names missing, one shared with another category", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"),
+                         listWith(2, QStringLiteral("\"正解音2\",\"snd2\",\"なし\",\"snd4\",\"*\"")));
+             Inst::writeBytes(wav(i, "snd4"), "not a sound");
+         }, {"「正解音2」の「なし.wav」がありません。", "「正解音2」の「snd4.wav」は音声ファイルとして読めません。",
+             "「間違い音2」の「snd4.wav」は音声ファイルとして読めません。"}},
+        {"several at once, in the list's order", [&](Inst& i) {
+             i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), listWith(4, {}));
+             QFile::remove(wav(i, "snd10"));
+             QFile::remove(wav(i, "snd2"));
+         }, {"「正解音2」の「snd2.wav」がありません。", "「間違い音2」がありません。", "「不合格音1」の「snd10.wav」がありません。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::resetState();   // a sound table is loaded once in a program's life
+        env.boxes.shown.clear();
+        tsupport::Installation fresh(QStringLiteral("vu"));
+        fresh.writeStandardSetup();
+        c.spoil(fresh);
+        const QStringList before = snapshot(fresh.root);
+        fw::LoadStartupData();   // the program goes on
+        EXPECT_EQ(S().folders.SoundFolder, fresh.sounds);
+        EXPECT_EQ(snapshot(fresh.root), before);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(env.boxes.shown.isEmpty()) << env.boxes.shown.value(0).text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(env.boxes.shown.size(), 1);
+        if (env.boxes.shown.isEmpty()) continue;
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text.toStdString(),
+                  (QStringLiteral("新音ファイル.txtに、鳴らせない音があります。その音は鳴らさずに続けます。\r\n") +
+                   c.told.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + fresh.sounds +
+                   QStringLiteral("新音ファイル.txt"))
+                      .toStdString());
+    }
+    // Many are named up to ten, then counted.
+    QString many = QStringLiteral("\"正解音2\"");
+    for (int k = 1; k <= 12; ++k) many += QStringLiteral(",\"無%1\"").arg(k);
+    fw::resetState();
+    tsupport::Installation fresh(QStringLiteral("vu"));
+    fresh.writeStandardSetup();
+    fresh.writeText(fresh.sounds + QStringLiteral("新音ファイル.txt"), listWith(2, many + QStringLiteral(",\"*\"")));
+    env.boxes.shown.clear();
+    fw::LoadStartupData();
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("がありません。")), 10);
+    EXPECT_TRUE(env.boxes.shown[0].text.contains(QStringLiteral("「正解音2」の「無10.wav」がありません。\r\nほかに2件あります。\r\n")))
+        << env.boxes.shown[0].text.toStdString();
+}
+
 TEST_F(Startup, CriteriaLinesBeyondLevel35AreNotRead) {
     QStringList lines{QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,")};
     for (int level = 1; level <= 40; ++level) lines << QStringLiteral("%1,100,30,3,1,0,0,7,1,,,").arg(level * 10);

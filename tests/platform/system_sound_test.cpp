@@ -8,10 +8,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/support/install.h"
 #include "tests/support/platform_print.h"
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,22 +74,35 @@ TEST(StartProcess, StartsInTheProgramsOwnFolderWithItsArguments) {
     EXPECT_FALSE(plat::startProcess(dir.path() + QStringLiteral("/none.exe"), {}));
 }
 
-QByteArray tinyWav() {
-    QByteArray w("RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
-                 "\x02\x00\x10\x00" "data\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 52);
-    return w;
-}
+using tsupport::Installation;
 
-TEST(AlsaSoundPlayer, MissingOrBadFilesFailAndSayWhy) {
+// What lies at a sound's name, judged without the device; the player refuses the same at once,
+// naming the file (a FIFO with no writer would otherwise hold the program at the answer).
+TEST(SoundFile, WhatLiesAtTheNameIsJudgedAndThePlayerRefusesItAtOnce) {
+    using F = plat::SoundFileFault;
     QTemporaryDir dir;
-    const QString bad = dir.path() + QStringLiteral("/bad.wav");
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("RIFF not really a wave");
-    f.close();
+    struct Case { const char* name; std::function<void(const QByteArray&)> make; F fault; };
+    const Case cases[] = {
+        {"good.wav", [](const QByteArray& p) { Installation::writeBytes(QFile::decodeName(p), Installation::tinyWav()); }, F::None},
+        {"none.wav", [](const QByteArray&) {}, F::Missing},
+        {"nowhere.wav", [](const QByteArray& p) { ASSERT_EQ(symlink("/nonexistent/x.wav", p.constData()), 0); }, F::Missing},
+        {"folder.wav", [](const QByteArray& p) { ASSERT_EQ(mkdir(p.constData(), 0777), 0); }, F::Folder},
+        {"fifo.wav", [](const QByteArray& p) { ASSERT_EQ(mkfifo(p.constData(), 0666), 0); }, F::NotAFile},
+        {"device.wav", [](const QByteArray& p) { ASSERT_EQ(symlink("/dev/zero", p.constData()), 0); }, F::NotAFile},
+        {"empty.wav", [](const QByteArray& p) { Installation::writeBytes(QFile::decodeName(p), QByteArray()); }, F::NotSound},
+        {"bad.wav", [](const QByteArray& p) { Installation::writeBytes(QFile::decodeName(p), "RIFF not really a wave"); }, F::NotSound},
+        {"text.wav", [](const QByteArray& p) { Installation::writeBytes(QFile::decodeName(p), "正解音2,a,*\r\n"); }, F::NotSound},
+    };
     plat::AlsaSoundPlayer p;
-    for (const QString& path : {dir.path() + QStringLiteral("/none.wav"), bad}) {
-        EXPECT_FALSE(p.playAndWait(path));
+    for (const Case& c : cases) {
+        const QString path = dir.path() + u'/' + QString::fromUtf8(c.name);
+        c.make(QFile::encodeName(path));
+        EXPECT_EQ(int(plat::soundFileFault(path)), int(c.fault)) << c.name;
+        if (c.fault == F::None) continue;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(p.playAndWait(path)) << c.name;
+        EXPECT_LT(t.elapsed(), 5000) << c.name;
         EXPECT_TRUE(p.errorText().contains(path)) << p.errorText().toStdString();
     }
 }
@@ -97,7 +113,7 @@ TEST(AlsaSoundPlayer, OpensAFileInAFolderWithABlank) {
     const QString path = dir.path() + QStringLiteral("/音 フォルダ/正解 1.wav");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(tinyWav());
+    f.write(Installation::tinyWav());
     f.close();
     plat::AlsaSoundPlayer p;
     // Without a sound device the play fails, but on the device, not on the file.

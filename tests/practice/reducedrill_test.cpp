@@ -391,6 +391,76 @@ TEST_F(Drill, TheSoundErrorBoxWaitsWithNothingBehindIt) {
     EXPECT_TRUE(records().isEmpty());
 }
 
+// The wrong sound's category 間違い音2 named by no file of the list, or its file not there: the
+// teacher is told once as the program starts, before any run; then a pupil's wrong answers play
+// nothing and the run goes on past the fourth. A file that was there at the start and fails later
+// still counts, and the fourth failure ends the program as ever.
+struct WrongSoundCase {
+    const char* what;
+    std::function<void(tsupport::Installation&)> beforeStart, afterStart;
+    const char* toldAtStart;   // nullptr: nothing at start
+    bool endsAtTheFourth;
+};
+void PrintTo(const WrongSoundCase& c, std::ostream* os) { *os << c.what; }
+
+const WrongSoundCase wrongSoundCases[] = {
+    {"the category left out", [](tsupport::Installation& i) {
+         i.writeText(i.sounds + QStringLiteral("新音ファイル.txt"), tsupport::Installation::soundListLines(4));
+     }, {}, "「間違い音2」がありません。", false},
+    {"its file missing", [](tsupport::Installation& i) { QFile::remove(i.sounds + QStringLiteral("snd4.wav")); }, {},
+     "「間違い音2」の「snd4.wav」がありません。", false},
+    {"its file removed after the start", {},
+     [](tsupport::Installation& i) { QFile::remove(i.sounds + QStringLiteral("snd4.wav")); }, nullptr, true},
+};
+
+struct DrillWithoutWrongSound : VuFixture, ::testing::WithParamInterface<WrongSoundCase> {
+    void beforeStart() override {
+        if (GetParam().beforeStart) GetParam().beforeStart(inst);
+    }
+};
+
+TEST_P(DrillWithoutWrongSound, WrongAnswersGoOnWithoutTheSoundTheTeacherWasToldOf) {
+    const WrongSoundCase& c = GetParam();
+    // At start: the note, or nothing.
+    EXPECT_EQ(env.boxes.shown.size(), c.toldAtStart ? 1 : 0);
+    if (c.toldAtStart && !env.boxes.shown.isEmpty()) {
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_TRUE(env.boxes.shown[0].text.contains(QString::fromUtf8(c.toldAtStart))) << env.boxes.shown[0].text.toStdString();
+    }
+    env.boxes.shown.clear();
+    if (c.afterStart) c.afterStart(inst);
+
+    reduce::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    // Wrong answers in a row, each correction acknowledged with "++" as the pupil does.
+    int endedAt = 0, corrections = 0;
+    for (int wrong = 1; wrong <= 6 && !endedAt; ++wrong) {
+        f->showProblem(8, 6);
+        try {
+            type(f, QStringLiteral("5 "));
+            if (f->Commandkakunin2->isVisible()) ++corrections;
+            type(f, QStringLiteral("++"));
+        } catch (const plat::ProgramEnded&) {
+            endedAt = wrong;
+        }
+    }
+    if (c.endsAtTheFourth) {
+        EXPECT_EQ(endedAt, 4);
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("音声エラー"));
+        return;
+    }
+    EXPECT_EQ(endedAt, 0);
+    EXPECT_TRUE(env.boxes.shown.isEmpty()) << env.boxes.shown.value(0).text.toStdString();
+    ASSERT_EQ(drill(), f);   // the run goes on, every correction shown
+    EXPECT_EQ(corrections, 6);
+    EXPECT_FALSE(f->Picture1->isVisible());
+    EXPECT_TRUE(played().isEmpty()) << played().join(u' ').toStdString();
+    EXPECT_EQ(fw::S().sounds.SoundErrorCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrillWithoutWrongSound, ::testing::ValuesIn(wrongSoundCases));
+
 TEST_F(Drill, KeysAfterTheEndAreIgnored) {
     reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);

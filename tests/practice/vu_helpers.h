@@ -27,6 +27,7 @@ protected:
         env.clock.autoStepMs = 1;   // waits that watch the clock come to an end
         inst.writeStandardSetup();
         tsupport::Installation::writeBytes(inst.resultsFile(), QByteArray());
+        beforeStart();
         programs::vu::install();
         fw::LoadStartupData();
         programs::vu::SetupLevelsAndShowBoard();
@@ -36,6 +37,9 @@ protected:
         st.pupil.CurrentPupilName = QStringLiteral("  山田　太郎        ");
         st.pupil.PupilStartTimer = plat::secondsSinceMidnight() - 300;
     }
+
+    // What a test changes in the installation before the program starts.
+    virtual void beforeStart() {}
 
     // A record of this pupil made `daysAgo` days before today.
     void addRecord(int level, int result, int daysAgo = 0, int pupil = 1) {

@@ -13,6 +13,7 @@
 #include "tests/support/platform_print.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,41 @@ TEST(Registration, EachProgramRegistersEveryScreenItCanShowUnderItsOwnName) {
             plat::unloadForm(name);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        plat::forgetRegistrations();
+        fw::program() = fw::ProgramVariant{};
+    }
+}
+
+// The sound list checked at start asks each program for the categories it plays and no others: the
+// correct sound, the wrong sound of the sign-in's O.K. without a name and of the drills' wrong
+// answers (the mixed-number drill's own wrong sound besides), a personal best and a fail.
+TEST(Registration, EachProgramAsksTheSoundListForTheCategoriesItPlays) {
+    const std::pair<const char*, const char*> asked[] = {
+        {"vu", "正解音2 間違い音2 自己最高音2 不合格音1"},
+        {"FracAdd1", "正解音2 間違い音2 自己最高音2 不合格音1"},
+        {"FracSub1", "正解音2 間違い音2 自己最高音2 不合格音1"},
+        {"FracMixed", "正解音2 間違い音1 間違い音2 自己最高音2 不合格音1"},
+        {"FracDecimal", "正解音2 間違い音2 自己最高音2 不合格音1"},
+    };
+    for (const Case& c : programs_) {
+        tsupport::TestEnv env;
+        tsupport::Installation inst{QString::fromLatin1(c.name)};
+        inst.writeStandardSetup();
+        // Only the categories no program plays.
+        QStringList list;
+        for (const char* name : {"正解音1", "最高音1", "最高音2", "自己最高音1", "自己最高音3"})
+            list << QStringLiteral("\"%1\",\"snd1\",\"*\"").arg(QString::fromUtf8(name));
+        inst.writeText(inst.sounds + QStringLiteral("新音ファイル.txt"), list);
+        plat::forgetRegistrations();
+        c.install();
+        fw::LoadStartupData();
+        ASSERT_EQ(env.boxes.shown.size(), 1) << c.name;
+        QStringList told;
+        for (const QString& line : env.boxes.shown[0].text.split(QStringLiteral("\r\n")))
+            if (line.endsWith(QStringLiteral("」がありません。"))) told << line.mid(1, line.indexOf(u'」') - 1);
+        const auto* want = std::find_if(std::begin(asked), std::end(asked),
+                                        [&](const auto& a) { return qstrcmp(a.first, c.name) == 0; });
+        EXPECT_EQ(told.join(u' '), QString::fromUtf8(want->second)) << c.name;
         plat::forgetRegistrations();
         fw::program() = fw::ProgramVariant{};
     }

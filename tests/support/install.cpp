@@ -63,19 +63,31 @@ void Installation::writeCriteria(const QList<QList<double>>& levels) {
     writeText(data + QStringLiteral("タイム回数データ.txt"), l);
 }
 
-void Installation::writeSoundList() {
-    QStringList l;
+QByteArray Installation::tinyWav() {
+    // 16-bit mono at 22050 Hz, four samples of silence.
+    return QByteArray("RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
+                      "\x44\xac\x00\x00\x02\x00\x10\x00" "data\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                      52);
+}
+
+QStringList Installation::soundListLines(int replaced, const QString& line) {
     const char* cats[] = {"正解音1", "正解音2", "間違い音1", "間違い音2", "最高音1", "最高音2",
                           "自己最高音1", "自己最高音2", "自己最高音3", "不合格音1"};
-    int i = 0;
-    for (const char* c : cats) {
-        const QString name = QStringLiteral("snd%1").arg(++i);
-        l << plat::quoted(QString::fromUtf8(c)) + u',' + plat::quoted(name) + QStringLiteral(",\"*\"");
-        writeBytes(sounds + name + QStringLiteral(".wav"), QByteArray("RIFF"));
+    QStringList l;
+    for (int k = 1; k <= 10; ++k) {
+        if (k != replaced)
+            l << plat::quoted(QString::fromUtf8(cats[k - 1])) + QStringLiteral(",\"snd%1\",\"*\"").arg(k);
+        else if (!line.isEmpty())
+            l << line;
     }
+    return l;
+}
+
+void Installation::writeSoundList() {
+    for (int k = 1; k <= 10; ++k) writeBytes(sounds + QStringLiteral("snd%1.wav").arg(k), tinyWav());
     for (const char* f : {"警告1", "最高1", "合格"})
-        writeBytes(sounds + QString::fromUtf8(f) + QStringLiteral(".wav"), QByteArray("RIFF"));
-    writeText(sounds + QStringLiteral("新音ファイル.txt"), l);
+        writeBytes(sounds + QString::fromUtf8(f) + QStringLiteral(".wav"), tinyWav());
+    writeText(sounds + QStringLiteral("新音ファイル.txt"), soundListLines());
 }
 
 void Installation::writeStandardSetup() {

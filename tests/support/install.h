@@ -30,7 +30,11 @@ public:
     // Header plus one line per level: pass time, pass-line time, clear points, clear runs, factor,
     // run limit, point limit, recent days, over-practice days (spares 0).
     void writeCriteria(const QList<QList<double>>& levels);
-    void writeSoundList();                                       // every category with one name
+    static QByteArray tinyWav();                                 // a sound file libsndfile opens
+    // The sound list's lines: category k with the one name "snd<k>", in the list's order; category
+    // `replaced`'s line is `line` instead, or left out where `line` is empty.
+    static QStringList soundListLines(int replaced = 0, const QString& line = QString());
+    void writeSoundList();   // soundListLines(), each name's file a tinyWav(), and the three fixed sounds
     void writeStandardSetup();                                   // all of the above, three levels
     QString resultsFile() const { return data + QStringLiteral("成績累積データ.dat"); }
 
