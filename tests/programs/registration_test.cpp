@@ -88,9 +88,14 @@ TEST(Registration, EachProgramAsksTheSoundListForTheCategoriesItPlays) {
         plat::forgetRegistrations();
         c.install();
         fw::LoadStartupData();
-        ASSERT_EQ(env.boxes.shown.size(), 1) << c.name;
+        // The standard setup's criteria file holds three levels: the decimal drill's five are told too.
+        const auto sounds = std::find_if(env.boxes.shown.begin(), env.boxes.shown.end(), [](const auto& b) {
+            return b.text.startsWith(QStringLiteral("新音ファイル.txt"));
+        });
+        ASSERT_NE(sounds, env.boxes.shown.end()) << c.name;
+        EXPECT_EQ(env.boxes.shown.size(), qstrcmp(c.name, "FracDecimal") == 0 ? 2 : 1) << c.name;
         QStringList told;
-        for (const QString& line : env.boxes.shown[0].text.split(QStringLiteral("\r\n")))
+        for (const QString& line : sounds->text.split(QStringLiteral("\r\n")))
             if (line.endsWith(QStringLiteral("」がありません。"))) told << line.mid(1, line.indexOf(u'」') - 1);
         const auto* want = std::find_if(std::begin(asked), std::end(asked),
                                         [&](const auto& a) { return qstrcmp(a.first, c.name) == 0; });
