@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_print.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ TEST(DecodeText, TheMarkTheBytesAndWhatTheyReadAsDecideTheEncoding) {
     const QByteArray mark("\xEF\xBB\xBF");
     const QString names = QStringLiteral("山田,佐藤,鈴木");
     const QString kana = QStringLiteral("ﾅｶﾞｲ ﾏｷ,ﾏｷ ﾅｵ,ﾊｾ ﾕｷ");
-    auto utf16 = [](const QString& s, bool le) {
-        QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-        for (const QChar c : s) {
-            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-            b.append(le ? lo : hi).append(le ? hi : lo);
-        }
-        return b;
-    };
+    const auto utf16 = tsupport::utf16Bytes;
     struct Case { const char* what; QByteArray bytes; QString text; E encoding; bool exact; };
     const Case cases[] = {
         {"CP932", plat::toCp932(names), names, E::Cp932, true},
