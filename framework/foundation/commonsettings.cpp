@@ -12,8 +12,6 @@ namespace {
 
 const QString kShortFile = QStringLiteral("ファイルの中身が足りません。");
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x1A); }
-
 // Full-width digits as the digits they are: an input method left on types "４" for 4.
 QString halfWidthDigits(QString s) {
     for (QChar& c : s)
@@ -93,22 +91,12 @@ private:
 }  // namespace
 
 SettingsItems ReadSettingsItems(const QByteArray& bytes) {
-    const plat::DecodedText d = plat::decodeText(bytes);
+    plat::ItemReader r(bytes);
     SettingsItems out;
-    out.exact = d.exact;
-    const QStringView text(d.text);
-    // Past the last character that is not blank only blank lines remain: the end.
-    qsizetype last = text.size() - 1;
-    while (last >= 0 && isBlank(text[last])) --last;
-    qsizetype pos = 0, counted = 0;
-    int line = 1;
-    while (pos <= last) {
-        for (; counted < pos; ++counted) {
-            const QChar c = text[counted];
-            if (c == u'\n' || (c == u'\r' && (counted + 1 >= text.size() || text[counted + 1] != u'\n'))) ++line;
-        }
-        out.lines << line;
-        out.items << plat::nextItem(text, pos).toString();
+    out.exact = r.exact();
+    while (!r.atEnd()) {
+        out.lines << r.lineNumber();
+        out.items << r.nextText();
     }
     return out;
 }
