@@ -68,6 +68,9 @@ TEST(DecodeText, TheMarkTheBytesAndWhatTheyReadAsDecideTheEncoding) {
         {"UTF-16 LE cut in a character", utf16(names, true).chopped(1), names.chopped(1) + QChar::ReplacementCharacter,
          E::Utf16LE, false},
         {"CP932 half-width katakana, valid UTF-8 too", plat::toCp932(kana), kana, E::Cp932, true},
+        // As UTF-8 these bytes are one Japanese mark among three letters: CP932 is the better reading.
+        {"CP932 valid as UTF-8 with one Japanese character", plat::toCp932(QStringLiteral("縲ｱﾅｶﾞｲ ﾏｷ")),
+         QStringLiteral("縲ｱﾅｶﾞｲ ﾏｷ"), E::Cp932, true},
         {"CP932 half-width katakana alone", plat::toCp932(QStringLiteral("ｱｲｳ")), QStringLiteral("ｱｲｳ"), E::Cp932, true},
         {"UTF-8 of half-width katakana", kana.toUtf8(), kana, E::Utf8, true},
         {"UTF-8 with a sign among the kanji", QStringLiteral("①山田×2").toUtf8(), QStringLiteral("①山田×2"), E::Utf8, true},
