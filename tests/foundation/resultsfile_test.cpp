@@ -605,26 +605,26 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
                            return f;
                        }});
     }
-    // A journal of a file of another record size, cut before the record it names: its size tells.
-    for (const int cut : {9, 12, 20, 23}) {
-        all.push_back({"another record size's, cut inside its header at " + std::to_string(cut) + " bytes", SetAside,
-                       [&, cut](const QByteArray& f) {
-                           QByteArray b = journalOf(path(), 10);
-                           qToLittleEndian<qint32>(8, b.data() + 8);
-                           tsupport::Installation::writeBytes(j, b.left(cut));
-                           return f;
-                       }});
-    }
-    // Cut inside the number of the record it names, a record the file does not hold (70 of 50): no
-    // delete of the file as it stands began it.
-    for (const int cut : {17, 20, 23}) {
-        all.push_back({"a delete's of record 70, cut inside its number at " + std::to_string(cut) + " bytes", SetAside,
-                       [&, cut](const QByteArray& f) {
-                           QByteArray b = journalOf(path(), 10);
-                           qToLittleEndian<qint64>(70, b.data() + 16);
-                           tsupport::Installation::writeBytes(j, b.left(cut));
-                           return f;
-                       }});
+    // This file's journal with one field changed, cut before its checks: the record size tells it
+    // for another file's (8 bytes, the zero field after it staying 0), and so does the record it
+    // names, cut inside its number, where that is no record of the file (70 of 50).
+    struct Changed {
+        std::string what;
+        int at;
+        qint64 value;
+        std::vector<int> cuts;
+    };
+    for (const Changed& c : {Changed{"another record size's", 8, 8, {9, 12, 20, 23}},
+                             Changed{"a delete's of record 70", 16, 70, {17, 20, 23}}}) {
+        for (const int cut : c.cuts) {
+            all.push_back({c.what + ", cut inside its header at " + std::to_string(cut) + " bytes", SetAside,
+                           [&, c, cut](const QByteArray& f) {
+                               QByteArray b = journalOf(path(), 10);
+                               qToLittleEndian<qint64>(c.value, b.data() + c.at);
+                               tsupport::Installation::writeBytes(j, b.left(cut));
+                               return f;
+                           }});
+        }
     }
     const QString aside = j + QStringLiteral(".20260615-100000");
     for (const bool share : {false, true}) {
@@ -1053,26 +1053,19 @@ TEST_F(ClassAccounts, AJournalAPupilCannotReadIsNamedAndNothingChangesUntilItCan
                                         "（読む権限がありません。）\r\n途中で止まった消去のものかもしれないので、"
                                         "これを読める人が開くまで、成績のファイルを読みも書きもしません。\r\n") +
                          journal() + u'\n';
-    const AccountRun starting = runAs(Pupil, 022, [] {
-        try {
-            fw::LoadResultRecords();
-        } catch (const plat::ProgramEnded&) {
-            return 1;
-        }
-        return 0;
-    });
-    EXPECT_EQ(starting.code, 1);
-    EXPECT_EQ(starting.said, told);
-    const AccountRun recording = runAs(Pupil, 022, [] {
-        try {
-            fw::AppendResultRecord();
-        } catch (const plat::ProgramEnded&) {
-            return 1;
-        }
-        return 0;
-    });
-    EXPECT_EQ(recording.code, 1);
-    EXPECT_EQ(recording.said, told);
+    // The program's start and its run's record: each ends saying so.
+    for (void (*step)() : {&fw::LoadResultRecords, &fw::AppendResultRecord}) {
+        const AccountRun pupil = runAs(Pupil, 022, [step] {
+            try {
+                step();
+            } catch (const plat::ProgramEnded&) {
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_EQ(pupil.code, 1);
+        EXPECT_EQ(pupil.said, told);
+    }
     const AccountRun reading = runAs(Pupil, 022, [&] {
         const int err = open();
         return fw::ResultsFile::failureText(err) + u'\n' == told.mid(3) ? 0 : 1;
