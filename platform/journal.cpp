@@ -101,16 +101,16 @@ Journal journalOf(int size, std::int64_t r, const QByteArray& records) {
 }
 
 // Power lost while a delete wrote its journal, before the file was touched: the bytes are that
-// delete's own when they begin the header a delete of this file as it stands would write.
+// delete's own only when they begin the header a delete of a record of this file as it stands would
+// write. Cut inside the record's number, they name it by its lowest bytes: the least record so named
+// stands for all.
 bool ownCutHeader(const QByteArray& b, const QByteArray& records, int size) {
-    QByteArray lead(16, '\0');
-    std::memcpy(lead.data(), Magic, 8);
-    qToLittleEndian<qint32>(size, lead.data() + 8);
-    if (!(b.size() <= lead.size() ? lead.startsWith(b) : b.startsWith(lead))) return false;
-    if (b.size() < 24) return true;
-    // Record r named: the rest of the header is what a delete of r would write now.
-    const std::int64_t r = qFromLittleEndian<qint64>(b.constData() + 16);
-    return r >= 1 && r <= records.size() / size && bytesOf(size, journalOf(size, r, records)).startsWith(b);
+    const std::int64_t n = records.size() / size;
+    const qsizetype known = std::clamp<qsizetype>(b.size() - 16, 0, 8);
+    quint64 low = 0;
+    for (qsizetype i = 0; i < known; ++i) low |= quint64(static_cast<unsigned char>(b[16 + i])) << (8 * i);
+    const std::int64_t r = known == 8 || low != 0 ? std::int64_t(low) : std::int64_t(1) << (8 * known);
+    return r >= 1 && r <= n && bytesOf(size, journalOf(size, r, records)).startsWith(b);
 }
 
 // A previous version's copy of the whole file taken before its delete: of no more use when the file

@@ -207,10 +207,18 @@ void RecordFile::unlock() {
 
 namespace {
 
-bool removeJournal(const QByteArray& path) {
-    if (::unlink(path.constData()) != 0 && errno != ENOENT) return false;
-    syncFolderOf(path);
-    return true;
+// A file made beside a record file for it (its journal, a name taken to move a stranger to) is for
+// every account that may use the record file: it takes the file's group where the system lets it
+// and the file's permission bits, whatever the umask of the program that made it (a folder also may
+// be searched by whoever may read it). Where it cannot, it stays as made, for its maker alone: an
+// open that cannot read it then says so and changes nothing.
+void giveModeOf(int fd, const struct stat& file) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return;
+    mode_t mode = file.st_mode & 0777;
+    if (S_ISDIR(st.st_mode)) mode |= (mode & 0444) >> 2;
+    if (st.st_gid != file.st_gid) (void)!fchown(fd, uid_t(-1), file.st_gid);
+    (void)!fchmod(fd, mode);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -220,14 +228,15 @@ bool sameState(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// A name just made, new and empty, of the kind that can be renamed over: removed again when unused.
-bool makePlaceholder(const QByteArray& to, bool folder, struct stat& made) {
-    if (folder) {
-        if (::mkdir(to.constData(), 0700) != 0) return false;
-        return ::lstat(to.constData(), &made) == 0;
-    }
-    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+// A name just made, new and empty, of the kind that can be renamed over, with the mode of the
+// record file `file`: removed again when unused.
+bool makePlaceholder(const QByteArray& to, bool folder, const struct stat& file, struct stat& made) {
+    const int fd = folder ? (::mkdir(to.constData(), 0700) == 0
+                                 ? ::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                 : -1)
+                          : ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
+    giveModeOf(fd, file);
     const bool ok = fstat(fd, &made) == 0;
     ::close(fd);
     return ok;
@@ -243,9 +252,9 @@ void removePlaceholder(const QByteArray& to, const struct stat& made) {
 // taken), never replacing anything and never following a link. A share without a rename that never
 // replaces gets the new name made as a new empty file (or folder) of our own first, renamed over at
 // once: whatever lies under the old name then moves, and nothing is removed, not even what another
-// program put there meanwhile. The new name; empty on failure, errno ENOENT when the thing went
-// meanwhile.
-QString setAside(const QByteArray& path) {
+// program put there meanwhile. `file`: the record file it lies beside. The new name; empty on
+// failure, errno ENOENT when the thing went meanwhile.
+QString setAside(const QByteArray& path, const struct stat& file) {
     struct stat what {};
     if (::lstat(path.constData(), &what) != 0) return {};
     const QString base = QFile::decodeName(path) + u'.' + clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -260,7 +269,7 @@ QString setAside(const QByteArray& path) {
         }
         if (noReplaceRefused) {
             struct stat made {};
-            if (!makePlaceholder(to, S_ISDIR(what.st_mode), made)) {
+            if (!makePlaceholder(to, S_ISDIR(what.st_mode), file, made)) {
                 if (errno == EEXIST) continue;
                 return {};
             }
@@ -292,32 +301,71 @@ FileStamp stampOf(const struct stat& st) {
             std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
+// A descriptor closed when it goes.
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() {
+        if (fd >= 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+        }
+    }
+};
+
 // What lies under the journal's name (`seen` at a glance) is read only when it is a regular file of
-// its own, never through a link and never past what a journal of the file (`file`) can hold. A
+// its own, never through a link and never past what a journal of the file (`file`) can hold. What
+// was read stays open in `readFd`, so that it is known for the file it is until it is removed. A
 // descriptor that proves to be of the file itself, put there between the glance and the open, is
 // handed back in `sameFileFd` to be kept open: closing it would drop the process's locks on the file.
+// Failed (errno) when a regular file there cannot be opened or read: it may be this file's journal.
 enum class Look { Gone, Unread, Read, Failed };
 Look lookUnder(const QByteArray& jp, const struct stat& seen, const struct stat& file, int size, QByteArray& bytes,
-               int& sameFileFd) {
+               int& sameFileFd, OwnedFd& readFd) {
     if (!S_ISREG(seen.st_mode) || sameFile(seen, file)) return Look::Unread;
     if (journalOpenHook) journalOpenHook();
     const int jfd = ::open(jp.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (jfd < 0) return errno == ENOENT ? Look::Gone : Look::Unread;
+    if (jfd < 0) {
+        if (errno == ENOENT) return Look::Gone;
+        // Put there meanwhile: a link (ELOOP) or a socket (ENXIO) is no journal.
+        return errno == ELOOP || errno == ENXIO ? Look::Unread : Look::Failed;
+    }
     struct stat st {};
     if (fstat(jfd, &st) == 0 && sameFile(st, file)) {
         sameFileFd = jfd;
         return Look::Unread;
     }
-    Look look = Look::Unread;
-    if (S_ISREG(st.st_mode) && std::int64_t(st.st_size) <= journal::readBound(size, std::int64_t(file.st_size))) {
-        bytes.resize(qsizetype(st.st_size));
-        errno = 0;
-        look = readAt(jfd, bytes.data(), size_t(bytes.size()), 0) ? Look::Read : errno ? Look::Failed : Look::Unread;
+    readFd.fd = jfd;
+    if (!S_ISREG(st.st_mode) || std::int64_t(st.st_size) > journal::readBound(size, std::int64_t(file.st_size)))
+        return Look::Unread;
+    bytes.resize(qsizetype(st.st_size));
+    errno = 0;
+    return readAt(jfd, bytes.data(), size_t(bytes.size()), 0) ? Look::Read : errno ? Look::Failed : Look::Unread;
+}
+
+// Removes the file judged under the journal's name (open as `judged`), and nothing else, whoever
+// puts what there meanwhile: it is first moved to a name of its own, as a stranger is, and removed
+// only when what was moved proves to be that file (held open, its identity cannot pass to another).
+// Anything else moved so stays whole under the new name, which is returned. Where nothing can be
+// moved, the name is removed only while it still leads to the file judged; a folder that cannot be
+// written keeps it (it matches the file, so it does no harm there).
+QString removeJudged(const QByteArray& jp, int judged, const struct stat& file) {
+    struct stat was {};
+    if (fstat(judged, &was) != 0) return {};
+    const QString moved = setAside(jp, file);
+    struct stat now {};
+    if (moved.isEmpty()) {
+        if (errno != ENOENT && ::lstat(jp.constData(), &now) == 0 && sameFile(now, was) && ::unlink(jp.constData()) == 0)
+            syncFolderOf(jp);
+        return {};
     }
-    const int e = errno;
-    ::close(jfd);
-    errno = e;
-    return look;
+    const QByteArray to = QFile::encodeName(moved);
+    if (::lstat(to.constData(), &now) != 0 || !sameFile(now, was)) return moved;
+    if (::unlink(to.constData()) == 0) syncFolderOf(to);
+    return {};
 }
 
 }  // namespace
@@ -350,7 +398,11 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
         return false;
     }
     struct stat seen {};
-    if (::lstat(jp.constData(), &seen) != 0 && errno == ENOENT) return true;
+    if (::lstat(jp.constData(), &seen) != 0) {
+        if (errno == ENOENT) return true;
+        err_ = out.unreadable = errno;
+        return false;
+    }
     if (moveStranger && known && *known == KeptStranger{stampOf(seen), stampOf(file)}) {
         out.keptInPlace = QFile::decodeName(jp);
         out.kept = known;
@@ -358,12 +410,14 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
     }
     QByteArray bytes;
     int sameFileFd = -1;
-    const Look look = lookUnder(jp, seen, file, size_, bytes, sameFileFd);
+    OwnedFd read;
+    const Look look = lookUnder(jp, seen, file, size_, bytes, sameFileFd, read);
     if (sameFileFd >= 0) heldOpen_.push_back(sameFileFd);
     if (look == Look::Gone) return true;
-    // A read that failed decides nothing: what lies there may be this file's own journal.
+    // A read that failed decides nothing: what lies there may be this file's own journal, and only
+    // a program that can read it may finish or remove it.
     if (look == Look::Failed) {
-        err_ = errno;
+        err_ = out.unreadable = errno ? errno : EIO;
         return false;
     }
     QByteArray records;
@@ -389,15 +443,14 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
         }
         [[fallthrough]];
     case journal::Action::Remove:
-        // A folder that cannot be written keeps it; it matches the file, so it does no harm there.
-        removeJournal(jp);
+        out.setAsideAs = removeJudged(jp, read.fd, file);
         return true;
     case journal::Action::SetAside: break;
     }
     // Left where it is when it is not to be moved or cannot be: never applied, and no delete can
     // run meanwhile.
     if (!moveStranger) return true;
-    out.setAsideAs = setAside(jp);
+    out.setAsideAs = setAside(jp, file);
     if (out.setAsideAs.isEmpty() && errno != ENOENT) {
         out.keptInPlace = QFile::decodeName(jp);
         struct stat now {};
@@ -406,7 +459,7 @@ bool RecordFile::settleJournal(const QString& journalPath, JournalOutcome& out, 
     return true;
 }
 
-RecordFile::Deleted RecordFile::deleteRecord(std::int64_t r, const QString& journalPath) {
+RecordFile::Deleted RecordFile::deleteRecord(std::int64_t r, const QString& journalPath, QString* setAsideAs) {
     if (fd_ < 0 || !completeInterruptedDelete(journalPath)) return Deleted::No;
     const std::int64_t n = count();
     if (r < 1 || r > n) {
@@ -416,21 +469,28 @@ RecordFile::Deleted RecordFile::deleteRecord(std::int64_t r, const QString& jour
     QByteArray all(qsizetype(n) * size_, '\0');
     if (readMany(1, n, all.data()) != n) return Deleted::No;
 
-    // A new file, or none: whatever already has the name (a link, a FIFO, a stranger's file) is
-    // neither followed nor replaced.
-    const QByteArray jp = QFile::encodeName(resolve(journalPath));
-    const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (jfd < 0) {
+    struct stat file {};
+    if (fstat(fd_, &file) != 0) {
         err_ = errno;
         return Deleted::No;
     }
+    // A new file, or none: whatever already has the name (a link, a FIFO, a stranger's file) is
+    // neither followed nor replaced. It stays open until it is removed, known for the file it is.
+    const QByteArray jp = QFile::encodeName(resolve(journalPath));
+    OwnedFd jfd;
+    jfd.fd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (jfd.fd < 0) {
+        err_ = errno;
+        return Deleted::No;
+    }
+    // Whoever opens the file next finishes the delete: the journal is readable wherever the file is.
+    giveModeOf(jfd.fd, file);
     step(1);
     const QByteArray jb = journal::make(size_, r, all);
-    bool ok = writeAll(jfd, jb.constData(), size_t(jb.size()), 0) && fsync(jfd) == 0;
-    ok = ::close(jfd) == 0 && ok;
-    if (!ok) {
+    if (!writeAll(jfd.fd, jb.constData(), size_t(jb.size()), 0) || fsync(jfd.fd) != 0) {
         err_ = errno;
-        ::unlink(jp.constData());
+        const QString moved = removeJudged(jp, jfd.fd, file);
+        if (setAsideAs && !moved.isEmpty()) *setAsideAs = moved;
         return Deleted::No;
     }
     syncFolderOf(jp);
@@ -448,7 +508,8 @@ RecordFile::Deleted RecordFile::deleteRecord(std::int64_t r, const QString& jour
     step(3);
     if (fileCalls.ftruncate(fd_, off_t(n - 1) * size_) != 0 || fdatasync(fd_) != 0) return finishFromJournal();
     step(4);
-    if (!removeJournal(jp)) err_ = errno;
+    const QString moved = removeJudged(jp, jfd.fd, file);
+    if (setAsideAs && !moved.isEmpty()) *setAsideAs = moved;
     return Deleted::Yes;
 }
 

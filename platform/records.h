@@ -68,13 +68,15 @@ public:
 
     // Deletes record r, the later records closing up, so that a kill at any moment leaves either the
     // file as it was or the file without record r: the records from r on are first kept in the
-    // journal `journalPath`, made as a new file, and the next opener completes the delete from it.
+    // journal `journalPath`, made as a new file with the file's group and permission bits (whatever
+    // the umask), and the next opener completes the delete from it.
     // Hold the exclusive lock. No when r is no record, the file cannot be changed, or the journal's
     // name is taken (EEXIST: by anything, even a link, which is never written through): the file is
     // as it was. AtNextOpen when a write failed once the journal was kept (lastError()): the file
-    // may stand half way, and the next open of it finishes the delete.
+    // may stand half way, and the next open of it finishes the delete. Anything put under the
+    // journal's name in place of the journal is kept, moved aside: its new name in `setAsideAs`.
     enum class Deleted { Yes, No, AtNextOpen };
-    Deleted deleteRecord(std::int64_t r, const QString& journalPath);
+    Deleted deleteRecord(std::int64_t r, const QString& journalPath, QString* setAsideAs = nullptr);
     // A glance: is there anything under the journal's name? Decide on it only under a lock.
     bool journalPresent(const QString& journalPath) const;
     // What is found under the journal's name, decided under the lock held: a journal of this file
@@ -84,7 +86,9 @@ public:
     // renamed "<journal>.<date and time>" (never over an existing name). Nothing else is ever read in
     // full, written or applied. A journal to apply found under the shared lock is left for the
     // exclusive one (needsExclusive). False when the file could not be repaired, or what lies there
-    // could not be read (lastError()): nothing is decided on a failed read.
+    // could not be read (lastError(), and `unreadable`): nothing is decided on a failed read. What is
+    // removed there is only ever the file judged: it is moved aside first, and anything put under
+    // the name meanwhile stays under the new name (setAsideAs).
     // `known`: what an earlier open could not move; found again as it was, beside the file as it
     // was, it is neither read again nor tried again.
     struct JournalOutcome {
@@ -92,6 +96,7 @@ public:
         QString keptInPlace;                 // what could not be moved, by its name
         std::optional<KeptStranger> kept;    // ... and how it and the file stand
         bool needsExclusive = false;
+        int unreadable = 0;                  // errno: a file there that could not be read
     };
     bool settleJournal(const QString& journalPath, JournalOutcome& out, bool exclusive, bool moveStranger,
                        const std::optional<KeptStranger>& known = std::nullopt);

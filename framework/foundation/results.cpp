@@ -47,6 +47,12 @@ bool isDenied(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 bool IsNotARecordFile(int err) { return err == ELOOP || err == EISDIR || err == ENXIO; }
 
+namespace {
+constexpr int JournalUnreadableBase = 1 << 20;   // above every errno
+}
+int JournalUnreadableError(int cause) { return JournalUnreadableBase + cause; }
+bool IsJournalUnreadable(int err) { return err > JournalUnreadableBase; }
+
 QString NotARecordFileText(const QString& nativePath, int err) {
     const QString kind = err == ELOOP    ? QStringLiteral("リンク")
                          : err == EISDIR ? QStringLiteral("フォルダ")
@@ -69,15 +75,12 @@ QString ResultsFile::deniedText() {
 
 namespace {
 
-// A results file this program may not open is no run-time fault to diagnose: the teacher is told
+// A results file this program may not open is no run-time fault to diagnose, nor is a link, folder,
+// FIFO or device under its name, nor a journal beside it that cannot be read: the teacher is told
 // what is wrong and which file or folder it is.
-[[noreturn]] void endForDeniedFile() {
-    plat::msgBox(ResultsFile::deniedText(), QStringLiteral("注意"));
-    plat::endProgram(1);
-}
-// Nor is a link, folder, FIFO or device under the file's name: it is named, and why.
-[[noreturn]] void endForNotAFile(int err) {
-    plat::msgBox(NotARecordFileText(plat::resolve(ResultsFilePath()), err), QStringLiteral("注意"));
+bool isToldAsIs(int err) { return isDenied(err) || IsNotARecordFile(err) || IsJournalUnreadable(err); }
+[[noreturn]] void endTelling(int err) {
+    plat::msgBox(ResultsFile::failureText(err), QStringLiteral("注意"));
     plat::endProgram(1);
 }
 
@@ -98,8 +101,7 @@ void loaderFailed(int err, int step, std::int64_t r, int& missing) {
         plat::waitYielding(LockedFileWaitMs);
         return;
     }
-    if (isDenied(err)) endForDeniedFile();
-    if (IsNotARecordFile(err)) endForNotAFile(err);
+    if (isToldAsIs(err)) endTelling(err);
     // A missing data folder, a file that cannot be opened for writing, a read error.
     const FileError e = fileErrorOf(err == ENOENT ? ENOTDIR : err);
     // The cache entry of index r, as the original showed it (nothing beyond the cache).
@@ -217,6 +219,17 @@ QString ResultsFile::journalPath() const {
 }
 
 QString ResultsFile::failureText(int err) {
+    if (IsJournalUnreadable(err)) {
+        const int cause = err - JournalUnreadableBase;
+        const FileError e = fileErrorOf(cause);
+        const QString why = isDenied(cause) ? QStringLiteral("読む権限がありません。")
+                                            : QStringLiteral("%1 %2").arg(e.number).arg(e.description);
+        const QString journal = ResultsFile().journalPath();
+        return QStringLiteral("成績のファイルのそばにある「%1」が読めません。（%2）\r\n"
+                              "途中で止まった消去のものかもしれないので、これを読める人が開くまで、成績のファイルを"
+                              "読みも書きもしません。\r\n%3")
+            .arg(QFileInfo(journal).fileName(), why, journal);
+    }
     if (isDenied(err)) return deniedText();
     if (IsNotARecordFile(err)) return NotARecordFileText(plat::resolve(ResultsFilePath()), err);
     const FileError e = fileErrorOf(err);
@@ -245,7 +258,7 @@ int ResultsFile::openLocked(plat::RecordFile& f, bool exclusive, bool setAside) 
         if (f.journalPresent(journalPath())) {
             plat::RecordFile::JournalOutcome o;
             if (!f.settleJournal(journalPath(), o, holdExclusive, setAside, told_)) {
-                const int e = f.lastError();
+                const int e = o.unreadable ? JournalUnreadableError(o.unreadable) : f.lastError();
                 f.close();
                 return err_ = e ? e : EIO;
             }
@@ -364,7 +377,7 @@ ResultsFile::Change ResultsFile::remove(std::int64_t n, const QByteArray& asOpen
     plat::RecordFile f;
     QByteArray now;
     if (const auto c = openAsOpened(f, n, asOpened, now, true)) return finish(f, *c);
-    switch (f.deleteRecord(n, journalPath())) {
+    switch (f.deleteRecord(n, journalPath(), &setAside_)) {
     case plat::RecordFile::Deleted::Yes: return finish(f, Change::Done);
     case plat::RecordFile::Deleted::AtNextOpen: err_ = f.lastError(); return finish(f, Change::Unfinished);
     case plat::RecordFile::Deleted::No: break;
@@ -386,8 +399,7 @@ void AppendResultRecord() {
     for (;;) {
         const int err = ResultsFile().append(b);
         if (err == 0) return;
-        if (isDenied(err)) endForDeniedFile();
-        if (IsNotARecordFile(err)) endForNotAFile(err);
+        if (isToldAsIs(err)) endTelling(err);
         const bool noFolder = err == ENOENT && !plat::folderExists(st.folders.DataFolder);
         const FileError e = fileErrorOf(noFolder ? ENOTDIR : err);
         if (st.settings.ErrorRetryMode == 1) {

@@ -153,6 +153,12 @@ void LoadResultRecords(Count&& count) {
 // so that the next load knows which entries to reset.
 void SetBestTime(int level, int pupil, std::int32_t seconds);
 
+// An open of the results file refused because the file under its journal's name could not be read
+// (errno `cause`): it may be a delete that was cut short, which only a program that can read it may
+// finish, so the file is neither read nor changed meanwhile. Told apart from the file's own errors.
+int JournalUnreadableError(int cause);
+bool IsJournalUnreadable(int err);
+
 // A record file (the results or a step file) that open() refused for what lies under its name (a
 // link, a folder, a FIFO or device), and the "注意" text that names it and says why.
 bool IsNotARecordFile(int err);

@@ -24,6 +24,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,12 +360,15 @@ void dieAtStep(int step) {
 
 // Runs one delete of record r in a child process and kills it: at a step of the delete (hookStep >
 // 0), or after `delayUs` microseconds from its start. Returns true when the kill came before the end.
-bool killedDelete(const QString& file, std::int64_t r, const QByteArray& bytes, int hookStep, int delayUs) {
+// `setUp` runs in the child first (the account and the umask it deletes under).
+bool killedDelete(const QString& file, std::int64_t r, const QByteArray& bytes, int hookStep, int delayUs,
+                  const std::function<void()>& setUp = {}) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         ::close(ready[0]);
+        if (setUp) setUp();
         hookStepToDie = hookStep;
         plat::deleteStepHook = hookStep > 0 ? dieAtStep : nullptr;
         (void)!write(ready[1], "x", 1);
@@ -601,15 +605,26 @@ TEST_F(JournalCases, OnlyThisFilesOwnJournalIsAppliedAndEveryStrangerIsKeptAside
                            return f;
                        }});
     }
-    // A journal of a file of another record size, cut before the record it names: its size tells.
-    for (const int cut : {9, 12, 20, 23}) {
-        all.push_back({"another record size's, cut inside its header at " + std::to_string(cut) + " bytes", SetAside,
-                       [&, cut](const QByteArray& f) {
-                           QByteArray b = journalOf(path(), 10);
-                           qToLittleEndian<qint32>(8, b.data() + 8);
-                           tsupport::Installation::writeBytes(j, b.left(cut));
-                           return f;
-                       }});
+    // This file's journal with one field changed, cut before its checks: the record size tells it
+    // for another file's (8 bytes, the zero field after it staying 0), and so does the record it
+    // names, cut inside its number, where that is no record of the file (70 of 50).
+    struct Changed {
+        std::string what;
+        int at;
+        qint64 value;
+        std::vector<int> cuts;
+    };
+    for (const Changed& c : {Changed{"another record size's", 8, 8, {9, 12, 20, 23}},
+                             Changed{"a delete's of record 70", 16, 70, {17, 20, 23}}}) {
+        for (const int cut : c.cuts) {
+            all.push_back({c.what + ", cut inside its header at " + std::to_string(cut) + " bytes", SetAside,
+                           [&, c, cut](const QByteArray& f) {
+                               QByteArray b = journalOf(path(), 10);
+                               qToLittleEndian<qint64>(c.value, b.data() + c.at);
+                               tsupport::Installation::writeBytes(j, b.left(cut));
+                               return f;
+                           }});
+        }
     }
     const QString aside = j + QStringLiteral(".20260615-100000");
     for (const bool share : {false, true}) {
@@ -926,6 +941,257 @@ TEST_F(OwnedResults, TwoProgramsDeletingDeleteOnlyTheRecordsTheyOpened) {
         if (!deleted.count(original.mid(i, 44))) expected += original.mid(i, 44);
     EXPECT_EQ(tsupport::Installation::readBytes(path()), expected);
     EXPECT_EQ(expected.size(), (Records - 2 * DeletesEach) * 44);
+}
+
+// ---- two accounts of one class group ------------------------------------------------------------
+
+// An account of the school's PCs, for a forked child: its user, its own group, the groups it is in.
+struct Account {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+    bool become() const { return setgroups(groups.size(), groups.data()) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
+};
+constexpr gid_t ClassGroup = 61010;
+const Account Teacher{61001, 61011, {61011, ClassGroup}};
+const Account Pupil{61002, 61012, {61012, ClassGroup}};
+
+// What a program run in a child as an account said and how it ended.
+struct AccountRun {
+    int code = -1;   // its exit code; -1 killed, 100 could not become the account
+    QString said;    // the messages it showed, title and text, one a line
+};
+
+class ClassAccounts : public JournalCases {
+protected:
+    void SetUp() override {
+        JournalCases::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "only the superuser can be two accounts here";
+    }
+    // The data folder of the class, group-writable (and `setgidFolder`: its files take its group);
+    // the results file of 10 records the teacher's, read and written by the class group.
+    void shareWithTheClass(bool setgidFolder) {
+        fill(10);
+        for (const QString& d : {inst.root, inst.common}) ::chmod(QFile::encodeName(d).constData(), 0755);
+        const QByteArray data = QFile::encodeName(inst.data), file = QFile::encodeName(path());
+        ASSERT_EQ(::chown(data.constData(), Teacher.uid, ClassGroup), 0);
+        ASSERT_EQ(::chmod(data.constData(), setgidFolder ? 02770 : 0770), 0);
+        ASSERT_EQ(::chown(file.constData(), Teacher.uid, ClassGroup), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+    }
+    // The teacher's delete of record 4 of 10 under umask 077, killed after the move, before the cut.
+    void killTheTeachersDelete() {
+        ASSERT_TRUE(killedDelete(path(), 4, recordBytes(4), 3, 0, [] {
+            umask(077);
+            if (!Teacher.become()) _exit(100);
+        }));
+        ASSERT_EQ(pupils(), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 10}));
+    }
+    // Runs `program` in a forked child as `who`, under `mask`; it returns its exit code.
+    AccountRun runAs(const Account& who, mode_t mask, const std::function<int()>& program) {
+        int out[2];
+        if (pipe(out) != 0) return {};
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(out[0]);
+            umask(mask);
+            const int code = who.become() ? program() : 100;
+            QString said;
+            for (const auto& b : env.boxes.shown) said += b.title + u'|' + b.text + u'\n';
+            const QByteArray bytes = said.toUtf8();
+            (void)!write(out[1], bytes.constData(), size_t(bytes.size()));
+            _exit(code);
+        }
+        ::close(out[1]);
+        QByteArray bytes;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) bytes.append(buf, n);
+        ::close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromUtf8(bytes)};
+    }
+    // An open as a program starting does: the newest records read.
+    int open() const {
+        fw::ResultsFile::Window w;
+        return fw::ResultsFile().readNewest(0, w);
+    }
+};
+
+// The teacher's session runs with umask 077; its delete is killed between the move and the cut. The
+// journal it made is the results file's mode and group, so the pupil's program (the other account)
+// finishes the delete, in a folder that gives new files its group and in one that does not.
+TEST_F(ClassAccounts, ADeleteTheTeacherLeftHalfDoneIsFinishedByAPupilsProgram) {
+    for (const bool setgidFolder : {true, false}) {
+        SCOPED_TRACE(setgidFolder ? "a setgid folder" : "a folder that gives no group");
+        shareWithTheClass(setgidFolder);
+        killTheTeachersDelete();
+        struct stat made {};
+        ASSERT_EQ(::lstat(QFile::encodeName(journal()).constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0660u);
+        EXPECT_EQ(made.st_gid, ClassGroup);
+
+        const AccountRun pupil = runAs(Pupil, 022, [&] { return open(); });
+        EXPECT_EQ(pupil.code, 0) << pupil.said.toStdString();
+        EXPECT_EQ(pupil.said, QString());
+        EXPECT_EQ(pupils(), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+        EXPECT_FALSE(QFileInfo::exists(journal()));
+        QDir(inst.data).removeRecursively();
+        QDir().mkpath(inst.data);
+    }
+}
+
+// A journal the pupil's account cannot read (made where modes cannot be given, or by an earlier
+// build) is no stranger: the pupil's program says which file and why, and neither its start, nor its
+// run's record, nor a listing changes anything. The teacher's next open finishes the delete.
+TEST_F(ClassAccounts, AJournalAPupilCannotReadIsNamedAndNothingChangesUntilItCanBeRead) {
+    shareWithTheClass(true);
+    killTheTeachersDelete();
+    ASSERT_EQ(::chmod(QFile::encodeName(journal()).constData(), 0600), 0);
+    const auto before = tree(inst.root);
+    const QString told = QStringLiteral("注意|成績のファイルのそばにある「成績累積データtemp.dat」が読めません。"
+                                        "（読む権限がありません。）\r\n途中で止まった消去のものかもしれないので、"
+                                        "これを読める人が開くまで、成績のファイルを読みも書きもしません。\r\n") +
+                         journal() + u'\n';
+    // The program's start and its run's record: each ends saying so.
+    for (void (*step)() : {&fw::LoadResultRecords, &fw::AppendResultRecord}) {
+        const AccountRun pupil = runAs(Pupil, 022, [step] {
+            try {
+                step();
+            } catch (const plat::ProgramEnded&) {
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_EQ(pupil.code, 1);
+        EXPECT_EQ(pupil.said, told);
+    }
+    const AccountRun reading = runAs(Pupil, 022, [&] {
+        const int err = open();
+        return fw::ResultsFile::failureText(err) + u'\n' == told.mid(3) ? 0 : 1;
+    });
+    EXPECT_EQ(reading.code, 0);
+    EXPECT_EQ(tree(inst.root), before);
+
+    const AccountRun teacher = runAs(Teacher, 077, [&] { return open(); });
+    EXPECT_EQ(teacher.code, 0) << teacher.said.toStdString();
+    EXPECT_EQ(pupils(), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+// ---- programs opening beside a placer -----------------------------------------------------------
+
+// Run in a child process by the test below; does nothing on its own. Opens the file as a program
+// starting does, again and again, until told to stop (at most 20000 times).
+TEST(ResultsOpenChild, DISABLED_OpensUntilStopped) {
+    tsupport::TestEnv env;
+    const QString dir = tsupport::enterResultsChild(env);
+    if (dir.isEmpty()) GTEST_SKIP();
+    tsupport::waitForGo(dir);
+    for (int open = 0; open < 20000 && !QFile::exists(dir + QStringLiteral("stop")); ++open) {
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+    }
+}
+
+// Puts `bytes` under `name` as a new file, never over anything there: false when the name is taken.
+bool putNew(const QByteArray& name, const QByteArray& staged, const QByteArray& bytes) {
+    tsupport::Installation::writeBytes(QFile::decodeName(staged), bytes);
+    if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0) return true;
+    ::unlink(staged.constData());
+    return false;
+}
+
+// Six programs open the file while another puts a spent journal under the journal's name (a delete's,
+// killed after its cut) and, the moment it is removed, a stranger: each program removes only the
+// journal it judged spent, and every stranger is kept, under that name or set aside.
+TEST_F(JournalCases, ProgramsOpeningAtOnceRemoveNoStrangerPutInPlaceOfASpentJournal) {
+    constexpr int Programs = 6, Strangers = 60;
+    reset();
+    ASSERT_TRUE(killedDelete(path(), 10, recordBytes(10), 4, 0));
+    const QByteArray spent = tsupport::Installation::readBytes(journal());
+    ASSERT_FALSE(spent.isEmpty());
+    QFile::remove(journal());
+    const QByteArray j = QFile::encodeName(journal()), staged = QFile::encodeName(inst.data + QStringLiteral("staged"));
+    auto kids = tsupport::startResultsChildren(inst.data, Programs, QStringLiteral("ResultsOpenChild.DISABLED_OpensUntilStopped"));
+    for (const auto& p : kids) ASSERT_TRUE(p->waitForStarted());
+    tsupport::letChildrenGo(inst.data);
+    auto free = [&] {
+        struct stat st {};
+        return ::lstat(j.constData(), &st) != 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int put = 0;
+    while (put < Strangers && std::chrono::steady_clock::now() < end) {
+        if (!free() || !putNew(j, staged, spent)) continue;
+        while (!free() && std::chrono::steady_clock::now() < end) {}
+        put += putNew(j, staged, "stranger " + QByteArray::number(put)) ? 1 : 0;
+    }
+    tsupport::Installation::writeBytes(inst.data + QStringLiteral("stop"), "stop");
+    for (const auto& p : kids) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    std::set<QByteArray> kept;
+    for (const QString& name : QDir(inst.data).entryList(QDir::Files)) {
+        const QByteArray b = tsupport::Installation::readBytes(inst.data + name);
+        if (name.startsWith(QFileInfo(journal()).fileName()) && b.startsWith("stranger ")) kept.insert(b);
+    }
+    std::printf("%d programs opening beside a placer: %d strangers put, %d kept\n", Programs, put, int(kept.size()));
+    EXPECT_GE(put, 10);
+    EXPECT_EQ(int(kept.size()), put);
+}
+
+// On a share where nothing can be renamed, a spent journal is removed by its name, but only while the
+// name still leads to it: a stranger put there in its place stays.
+TEST_F(JournalCases, OnAShareThatRenamesNothingOnlyTheSpentJournalJudgedIsRemoved) {
+    const QByteArray original = reset();
+    ASSERT_TRUE(killedDelete(path(), 10, recordBytes(10), 4, 0));
+    const QByteArray spent = tsupport::Installation::readBytes(journal());
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "a stranger put there meanwhile" : "nothing put there");
+        tsupport::Installation::writeBytes(journal(), spent);
+        const ShareWithoutNoReplace share(true, true);
+        static QByteArray into;
+        into = placed ? QFile::encodeName(journal()) : QByteArray();
+        // The moment the program tries to move the journal aside, another program puts a stranger there.
+        plat::moveCalls.rename = [](const char*, const char*) {
+            if (!into.isEmpty()) {
+                const QByteArray staged = into + ".staged";
+                tsupport::Installation::writeBytes(QFile::decodeName(staged), "the stranger");
+                ::rename(staged.constData(), into.constData());
+            }
+            return errno = EACCES, -1;
+        };
+        fw::ResultsFile::Window w;
+        ASSERT_EQ(fw::ResultsFile().readNewest(0, w), 0);
+        EXPECT_EQ(w.bytes, without(original, 10));
+        EXPECT_EQ(tsupport::Installation::readBytes(journal()), placed ? QByteArray("the stranger") : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(journal()), placed);
+    }
+}
+
+// A stranger put in place of a delete's own journal before the delete removes it is kept, set aside,
+// and the teacher is told where.
+TEST_F(JournalCases, AStrangerPutInPlaceOfADeletesJournalIsKeptAside) {
+    const QByteArray original = reset();
+    static QByteArray into;
+    into = QFile::encodeName(journal());
+    plat::deleteStepHook = [](int step) {
+        if (step != 4) return;
+        const QByteArray staged = into + ".staged";
+        tsupport::Installation::writeBytes(QFile::decodeName(staged), "the stranger");
+        ::rename(staged.constData(), into.constData());
+    };
+    const Change done = fw::ResultsFile().remove(2, recordBytes(2));
+    plat::deleteStepHook = nullptr;
+    EXPECT_EQ(done, Change::Done);
+    EXPECT_EQ(tsupport::Installation::readBytes(path()), without(original, 2));
+    const QString aside = journal() + QStringLiteral(".20260615-100000");
+    EXPECT_EQ(tsupport::Installation::readBytes(aside), QByteArray("the stranger"));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_TRUE(env.boxes.shown[0].text.endsWith(aside)) << env.boxes.shown[0].text.toStdString();
 }
 
 }  // namespace

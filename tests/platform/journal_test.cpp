@@ -81,6 +81,26 @@ TEST(JournalDecision, OnlyAStateItsDeleteCanLeaveIsFinishedOrRemoved) {
         rows.push_back({"another record size's, cut inside its header at " + std::to_string(cut), wider.left(cut), file,
                         true, Action::SetAside});
 
+    // Cut inside the number of the record it names: its own only when that can be a record of the
+    // file, the number read from the bytes written (a delete of record 256 + R begins as one of R
+    // up to 17 bytes).
+    const QByteArray past = plat::journal::make(Size, N + 3, records(N + 3));
+    const QByteArray far = plat::journal::make(Size, 256 + R, records(256 + R));
+    for (const int cut : {17, 20, 23}) {
+        rows.push_back({"a record past the file's end, cut at " + std::to_string(cut), past.left(cut), file, true,
+                        Action::SetAside});
+        rows.push_back({"a record past the file's end, beside more records, cut at " + std::to_string(cut),
+                        past.left(cut), records(N + 3), true, Action::Remove});
+        rows.push_back({"record 0, cut at " + std::to_string(cut), plat::journal::make(Size, R, file).left(16) +
+                        QByteArray(cut - 16, '\0'), file, true, Action::SetAside});
+    }
+    rows.push_back({"record 256 + R, cut where it reads as R", far.left(17), file, true, Action::Remove});
+    rows.push_back({"record 256 + R, cut past its second byte", far.left(18), file, true, Action::SetAside});
+    // No delete can begin in a file without records.
+    for (const int cut : {4, 16, 20})
+        rows.push_back({"beside an empty file, cut at " + std::to_string(cut), journal.left(cut), QByteArray(), true,
+                        Action::SetAside});
+
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto d = plat::journal::decide(row.journal, row.file, Size, row.exclusive);

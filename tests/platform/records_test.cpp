@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -506,6 +509,150 @@ TEST(Journal, EachCheckOfTheHeaderAndTheSumsTurnsAForgedJournalAway) {
     ASSERT_TRUE(f.lockExclusive());
     EXPECT_TRUE(f.completeInterruptedDelete(journal));
     EXPECT_EQ(fileBytes(path), original.left((R - 1) * Size) + original.mid(R * Size));
+}
+
+// ---- what a program makes beside a record file ---------------------------------------------------
+
+// Every file made beside a record file for it, by a program whose umask keeps everything to itself,
+// has the record file's permission bits and group, as the kill found it: the journal of a delete,
+// and the new name made to move a stranger to (a file, or a folder that may be searched by whoever
+// may read the record file) on a share without a rename that never replaces.
+TEST(RecordFile, WhatIsMadeBesideItTakesItsModeAndGroupWhateverTheUmask) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString journal = dir.path() + QStringLiteral("/rtemp.dat");
+    const QByteArray n = QFile::encodeName(path);
+    const gid_t group = geteuid() == 0 ? 61010 : getegid();
+    struct Case {
+        const char* made;
+        std::function<void()> place;    // what lies under the journal's name first
+        std::function<void()> inChild;  // what the child does until it is killed
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"the journal", [] {},
+         [&] {
+             plat::deleteStepHook = [](int step) {
+                 if (step == 1) raise(SIGKILL);
+             };
+             plat::RecordFile f;
+             if (f.open(path, Size) && f.lockExclusive()) f.deleteRecord(2, journal);
+         },
+         0640},
+        {"the name for a file", [&] { QFile(journal).open(QIODevice::WriteOnly); }, {}, 0640},
+        {"the name for a folder", [&] { QDir().mkpath(journal); }, {}, 0750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rec("a") + rec("b") + rec("c"));
+        f.close();
+        ASSERT_EQ(::chown(n.constData(), uid_t(-1), group), 0);
+        ASSERT_EQ(::chmod(n.constData(), 0640), 0);
+        c.place();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            umask(077);
+            if (c.inChild) {
+                c.inChild();
+                _exit(0);
+            }
+            // Killed once the new name is made, before the stranger is renamed over it.
+            plat::moveCalls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+            plat::moveCalls.rename = [](const char*, const char*) { return raise(SIGKILL); };
+            plat::RecordFile r;
+            QString aside;
+            if (r.open(path, Size) && r.lockExclusive()) r.completeInterruptedDelete(journal, &aside);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QStringList made = QDir(dir.path()).entryList({QStringLiteral("rtemp.dat*")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QString left = c.inChild ? QStringLiteral("rtemp.dat") : made.value(made.size() - 1);
+        ASSERT_EQ(made.size(), c.inChild ? 1 : 2) << made.join(u' ').toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(dir.path() + u'/' + left).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_gid, group);
+    }
+}
+
+// What is put under the journal's name between the look at it and its open, a link or a socket, is
+// no journal, and no failed read either: it is set aside as any stranger is, kept as it was.
+QByteArray swapIn;
+TEST(Journal, ALinkOrASocketPutThereAfterTheLookIsSetAside) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    const QString journal = dir.path() + QStringLiteral("/rtemp.dat");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(rec("a") + rec("b"));
+    out.close();
+    swapIn = QFile::encodeName(journal);
+    using Swap = void (*)();
+    const std::pair<const char*, Swap> cases[] = {
+        {"a link", [] {
+             ::unlink(swapIn.constData());
+             (void)!::symlink("r.dat", swapIn.constData());
+         }},
+        {"a socket", [] {
+             ::unlink(swapIn.constData());
+             sockaddr_un at {};
+             at.sun_family = AF_UNIX;
+             std::strncpy(at.sun_path, swapIn.constData(), sizeof at.sun_path - 1);
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             (void)!::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+             ::close(s);
+         }},
+    };
+    for (const auto& [name, swap] : cases) {
+        SCOPED_TRACE(name);
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("a note");
+        j.close();
+        plat::journalOpenHook = swap;
+        plat::RecordFile f;
+        ASSERT_TRUE(f.open(path, Size));
+        ASSERT_TRUE(f.lockExclusive());
+        QString aside;
+        EXPECT_TRUE(f.completeInterruptedDelete(journal, &aside));
+        plat::journalOpenHook = nullptr;
+        f.close();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(aside).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode) || S_ISSOCK(st.st_mode));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(fileBytes(path), rec("a") + rec("b"));
+        ::unlink(QFile::encodeName(aside).constData());
+    }
+}
+
+// A name under which nothing can be looked at (too long for the folder) is no stranger: nothing is
+// decided, the open says why, and the file stays as it was.
+TEST(Journal, WhatCannotBeLookedAtDecidesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.dat");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(rec("a") + rec("b"));
+    out.close();
+    plat::RecordFile f;
+    ASSERT_TRUE(f.open(path, Size));
+    ASSERT_TRUE(f.lockExclusive());
+    plat::RecordFile::JournalOutcome o;
+    EXPECT_FALSE(f.settleJournal(dir.path() + u'/' + QString(300, u'j'), o, true, true));
+    EXPECT_EQ(o.unreadable, ENAMETOOLONG);
+    EXPECT_TRUE(o.setAsideAs.isEmpty());
+    EXPECT_TRUE(o.keptInPlace.isEmpty());
+    f.close();
+    EXPECT_EQ(fileBytes(path), rec("a") + rec("b"));
 }
 
 }  // namespace
