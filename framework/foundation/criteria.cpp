@@ -140,7 +140,7 @@ QStringList Typos(const CriteriaLines& read) {
                          .arg(l.line)
                          .arg(row)
                          .arg(col + 1)
-                         .arg(CriteriaColumnNames()[col], item, taken);
+                         .arg(CriteriaColumnNames()[col], ItemInNote(item), taken);
         }
     }
     return found;

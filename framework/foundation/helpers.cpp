@@ -104,6 +104,15 @@ NamedAndCounted NameTenThenCount(const QStringList& findings) {
     return {findings.mid(0, Named), std::max<qsizetype>(0, findings.size() - Named)};
 }
 
+QString ItemInNote(const QString& item) {
+    constexpr qsizetype Shown = 40;
+    QString t = item.left(2 * Shown);   // a line end CR LF counts as one character
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("⏎"));
+    t.replace(u'\r', u'⏎');
+    t.replace(u'\n', u'⏎');
+    return t.size() > Shown || item.size() > 2 * Shown ? t.left(Shown) + QStringLiteral("…") : t;
+}
+
 int MinutesSinceSignIn() { return MinutesSinceSignIn(plat::secondsSinceMidnight(), S().pupil.PupilStartTimer); }
 
 }  // namespace fw

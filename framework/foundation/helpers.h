@@ -49,6 +49,9 @@ struct NamedAndCounted {
     qsizetype more = 0;   // findings left unnamed
 };
 NamedAndCounted NameTenThenCount(const QStringList& findings);
+// An item of a file as a note quotes it: its first 40 characters and "…" when it is longer, each
+// line end in it shown as "⏎", so that a note fits the screen whatever the item holds.
+QString ItemInNote(const QString& item);
 
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.

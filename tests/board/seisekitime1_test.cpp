@@ -459,7 +459,7 @@ TEST_F(SettingsFiles, TheCommonSettingsAreRewrittenOnlyFromAReadingThatIsRight) 
 }
 
 // What a hand-edited file holds beyond the rules is written back as it was: a double quote inside an
-// unquoted item, items after the tenth, a full-width month.
+// unquoted item (in quotes, the quotes doubled), items after the tenth, a full-width month.
 TEST_F(SettingsFiles, HandTypedItemsAreWrittenBackAsTheyWere) {
     install(3);
     const QString typed = QStringLiteral("４,12345さくら\"本校\",1,\"0\"\r\n\"A:\\古い鍵\",,,,,\r\n\"十一番目\"\r\n\r\n");
@@ -471,7 +471,7 @@ TEST_F(SettingsFiles, HandTypedItemsAreWrittenBackAsTheyWere) {
                                                       "1行目の1番目（年度が始まる月）「４」を4と読みました。\r\n") + settings()});
     EXPECT_TRUE(v.editorOpened);
     EXPECT_EQ(plat::fromCp932(tsupport::Installation::readBytes(settings())),
-              QStringLiteral("\"４\"\r\n12345さくら\"本校\"\r\n1\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"十一番目\"\r\n")
+              QStringLiteral("\"４\"\r\n\"12345さくら\"\"本校\"\"\"\r\n1\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"十一番目\"\r\n")
                   .arg(inst.root));
     // And it reads back as it was.
     EXPECT_EQ(visit().school, QStringLiteral("さくら\"本校\":99"));

@@ -240,19 +240,23 @@ TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
 }
 
 // A common folder that is not there is named as the path file holds it, whatever the file's encoding,
-// so that the teacher finds the line to put right.
+// so that the teacher finds the line to put right; its first 40 characters where it is longer.
 TEST_F(Startup, AMissingCommonFolderIsNamedAsThePathFileHoldsIt) {
     QString windows = QStringLiteral("Z:") + inst.root.toUpper() + QStringLiteral("無い共通\\");
     windows.replace(u'/', u'\\');
+    ASSERT_GT(windows.size(), 41);
+    const auto named = [](const QString& folder) { return folder.left(40) + QStringLiteral("…"); };
     const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
     struct Case { const char* what; QByteArray bytes; QString text; };
     const Case cases[] = {
         {"Windows-style, CP932", plat::toCp932(plat::quoted(windows) + QStringLiteral("\r\n")),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows))},
         {"Windows-style, UTF-8", (plat::quoted(windows) + QStringLiteral("\r\n")).toUtf8(),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows))},
         {"no separator at the end", plat::toCp932(windows.chopped(1)),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows.chopped(1))},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows.chopped(1)))},
+        {"a short folder", plat::toCp932(QStringLiteral("Z:\\無い共通\\")),
+         QStringLiteral("パスデータ.txtの共通フォルダ「Z:\\無い共通\\」がありません。")},
         {"item 1 empty", plat::toCp932(QStringLiteral("\"\",\"予備\"\r\n")),
          QStringLiteral("パスデータ.txtに共通フォルダが書かれていません。")},
     };

@@ -245,26 +245,27 @@ TEST_F(RosterFile, ARepeatedPupilNumberKeepsItsFirstLine) {
 }
 
 // The roster's lines are split in place; every item reads as the sequential input reads it, line by
-// line: quotes, blanks and tabs, text after a closing quote, missing and surplus items, long texts.
+// line: quotes, blanks and tabs, text after a closing quote, a quote never closed, missing and
+// surplus items, long texts, the end-of-file mark.
 TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
     const QStringList lines{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
                             QStringLiteral("  2 ,\t2016\t, 0 ,0, \"a,b\" ,0,\"x\"y,\"z"),
                             QStringLiteral("3,2016,0,0,名前 \t,0,  spare  ,\"\"tail"),
                             QStringLiteral("4,2016"),
-                            QStringLiteral("5,2016,1,2,\"unclosed, name,0,\"\",\"\""),
+                            QStringLiteral("5,2016,1,2,\"unclosed name,0,\"\",\"\""),
                             QStringLiteral("6,2016,0,0,\"長い名前はここで二十文字を超えてしまうのでそこで切られる\",0,,,surplus,items"),
-                            QStringLiteral(" \t\x1A"),
+                            QStringLiteral(" \t"),
                             QStringLiteral(",2016,0,0,\"no number\",0"),
                             QStringLiteral("\"7\",\"2016\",\"0\",\"0\",\"quoted numbers\",\"0\",\"\",\"\""),
                             QStringLiteral("8,2016,0,0,\"\",0,\"  \",\"\t\""),
-                            QStringLiteral("9,2016,0,0,\x1A,0")};
+                            QStringLiteral("9,2016,0,0,\"山田 \"\"ﾀﾛｳ\"\"\",0\x1A,\"after the mark\"")};
     inst.writeRoster(lines);
 
     // The same lines through plat::ItemReader, one line at a time.
     std::vector<fw::RosterEntry> expected;
     QList<int> expectedOut;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
+        plat::ItemReader r(plat::toCp932(lines[i]));
         if (r.atEnd()) continue;
         QString items[8];
         for (QString& it : items) it = r.nextText();
