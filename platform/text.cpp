@@ -124,16 +124,19 @@ DecodedText decodeCp932(const QByteArray& body) {
 
 namespace {
 
-// What a text file holds: printable ASCII, TAB and line ends, the end-of-file mark, and beyond ASCII
-// anything but control characters and characters that stand for none.
-bool textCharacter(char16_t c) {
+// What a text file holds: TAB, line ends and the end-of-file mark among the control characters, and
+// beyond them only characters that are assigned.
+bool textCharacter(char32_t c) {
     if (c < 0x20) return c == u'\t' || c == u'\r' || c == u'\n' || c == 0x1A;
-    return c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD && c != 0xFFFE && c != 0xFFFF;
+    const QChar::Category k = QChar::category(c);
+    return k != QChar::Other_Control && k != QChar::Other_NotAssigned && k != QChar::Other_Surrogate;
 }
 
 // UTF-16 saved without its mark. No CP932 or UTF-8 text holds a zero byte, and in UTF-16 every ASCII
-// character has one, on the side the byte order puts it: the side holding most of them decides, and
-// the text must then read as text throughout. nullopt when the bytes are not so.
+// character (digits, commas, line ends) has one, on the side the byte order puts it: the side
+// holding most of them, two at least and one in eight characters, decides, and the text must then
+// read as text throughout. nullopt when the bytes are not so: a stray zero byte in CP932 is not
+// taken for UTF-16.
 std::optional<DecodedText> markLessUtf16(const QByteArray& bytes) {
     if (bytes.size() % 2 != 0) return std::nullopt;
     qsizetype even = 0, odd = 0;
@@ -141,12 +144,13 @@ std::optional<DecodedText> markLessUtf16(const QByteArray& bytes) {
         if (bytes[i] == '\0') ++(i % 2 ? odd : even);
     // A kanji such as 一 (U+4E00) or the ideographic blank (U+3000) puts a zero on the other side.
     const bool little = odd > even;
-    if (std::max(odd, even) < 2 * std::min(odd, even) + 1) return std::nullopt;
+    const qsizetype zeros = std::max(odd, even);
+    if (zeros < 2 || zeros < 2 * std::min(odd, even) + 1 || zeros * 8 < bytes.size() / 2) return std::nullopt;
     DecodedText d = decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes,
                                little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
     if (!d.exact) return std::nullopt;
-    for (const QChar c : std::as_const(d.text))
-        if (!textCharacter(c.unicode())) return std::nullopt;
+    for (const char32_t c : d.text.toUcs4())
+        if (!textCharacter(c)) return std::nullopt;
     return d;
 }
 

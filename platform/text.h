@@ -21,8 +21,8 @@ struct DecodedText {
     bool exact = true;   // false where a byte read as no character and was replaced (a NUL among them)
 };
 // The one reading of every text file of the installation: the mark decides; without one, bytes that
-// hold zero bytes are UTF-16 where their zero bytes fall as its ASCII characters put them and the
-// whole reads as text; bytes that are valid UTF-8 are UTF-8 when what they decode to is mostly text a
+// hold zero bytes are UTF-16 where their zero bytes fall as its ASCII characters put them (one
+// character in eight at least) and the whole reads as text; bytes that are valid UTF-8 are UTF-8 when what they decode to is mostly text a
 // Japanese file holds (kana, kanji, full-width forms, Japanese punctuation), otherwise CP932.
 // Half-width katakana in CP932 is often valid UTF-8 too, but decodes to Latin, Greek and Cyrillic
 // letters. The DOS end-of-file mark 0x1A ends the text wherever it stands.
