@@ -99,9 +99,9 @@ int MinutesSinceSignIn(int nowSeconds, int startSeconds) {
     return d / 60;
 }
 
-NamedAndCounted NameTenThenCount(const QStringList& findings) {
-    constexpr qsizetype Named = 10;
-    return {findings.mid(0, Named), std::max<qsizetype>(0, findings.size() - Named)};
+NamedAndCounted NameTenThenCount(const QStringList& findings, qsizetype room) {
+    const qsizetype named = std::clamp<qsizetype>(room, 0, 10);
+    return {findings.mid(0, named), std::max<qsizetype>(0, findings.size() - named)};
 }
 
 QString ItemInNote(const QString& item) {
