@@ -15,8 +15,10 @@ namespace {
 
 QString commonSettingsPath() { return fw::S().folders.CommonFolder + QStringLiteral("共通データ.txt"); }
 
+// Digits alone, as a number stands bare: nothing after them, not even a line feed ("$" would let one
+// stand at the end).
 bool isPlainNumber(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(\\d+(\\.\\d*)?|\\.\\d+)")));
     return re.match(s).hasMatch();
 }
 

@@ -330,6 +330,15 @@ TEST_F(RosterFile, TabSeparatedRowsAsHandsAndEditorsLeaveThem) {
          plat::toCp932(QStringLiteral("1\t2016\t0\t0\t\"山田,\"\"太郎\"\"\"\t0\r\n")), {QStringLiteral("山田,\"太郎\"")}, {}},
         {"a CSV name holding a TAB", plat::toCp932(QStringLiteral("1,2016,0,0,\"山\t田\",0\r\nx,2016,0,0,\"a\tb\",0\r\n")),
          {QStringLiteral("山\t田")}, {2}},
+        {"Excel's CSV of six cells, 0x1A right after the last", plat::toCp932(QStringLiteral("1,2016,0,0,山田,0\r\n100,1986,0,0,師匠,0")) + "\x1a",
+         {QStringLiteral("山田"), QStringLiteral("師匠")}, {}},
+        {"0x1A in the middle: the rest is no part of the roster",
+         plat::toCp932(QStringLiteral("1,2016,0,0,山田,0\r\n")) + "\x1a" + plat::toCp932(QStringLiteral("x,2016,0,0,佐藤,0\r\n")),
+         {QStringLiteral("山田")}, {}},
+        {"UTF-16 without the mark, TABs", utf16le(QStringLiteral("1\t2016\t0\t0\t山田\t0\r\n2\t2015\t0\t0\t佐藤\t0\r\n")).mid(2),
+         {QStringLiteral("山田"), QStringLiteral("佐藤")}, {}},
+        {"a TSV cell with a comma of its own", plat::toCp932(QStringLiteral("1\t2016\t0\t0\t山田,太郎\t0\r\n")),
+         {QStringLiteral("山田,太郎")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
