@@ -540,7 +540,9 @@ void removeLeftTemporaries(const QString& target) {
 
 // Creates and locks a new temporary file for this writer, "<name>.tmp<pid>" or, while that name is
 // taken by anything at all, "<name>.tmp<pid><k>"; one that a cleaner removed in between is made anew.
-int openTemporary(const QString& target, QByteArray& tp) {
+// It takes the owner and group of the file it replaces where the system allows, and its permission
+// bits whatever the umask: the file is read by every account of the class.
+int openTemporary(const QString& target, const struct stat* old, QByteArray& tp) {
     const QString base = target + QStringLiteral(".tmp%1").arg(::getpid());
     for (int k = 0, tries = 0; k < 100 && tries < 200; ++tries) {
         tp = QFile::encodeName(k == 0 ? base : base + QString::number(k));
@@ -549,6 +551,14 @@ int openTemporary(const QString& target, QByteArray& tp) {
             if (errno != EEXIST) return -1;
             ++k;
             continue;
+        }
+        if (old) {
+            if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)!::fchown(fd, uid_t(-1), old->st_gid);
+            if (::fchmod(fd, old->st_mode & 0777) != 0) {
+                ::unlink(tp.constData());
+                ::close(fd);
+                return -1;
+            }
         }
         struct stat st {};
         bool processLocks = false;
@@ -561,10 +571,22 @@ int openTemporary(const QString& target, QByteArray& tp) {
 }  // namespace
 
 bool rewriteFile(const QString& storedPath, const QByteArray& bytes) {
-    const QString target = resolve(storedPath);
+    QString target = resolve(storedPath);
+    // A link at the name (a school's central copy) is followed: its target is replaced, in its own
+    // folder, and the link stays. One that leads nowhere replaces nothing.
+    struct stat old {};
+    bool exists = ::lstat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists && S_ISLNK(old.st_mode)) {
+        target = QFileInfo(target).canonicalFilePath();
+        if (target.isEmpty()) return false;
+        exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+        if (!exists) return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) return false;
     removeLeftTemporaries(target);
     QByteArray tp;
-    const int fd = openTemporary(target, tp);
+    const int fd = openTemporary(target, exists ? &old : nullptr, tp);
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes.constData(), size_t(bytes.size()), 0) && fsync(fd) == 0;
     // Renamed while still locked, so that no cleaner takes it for a dead writer's.

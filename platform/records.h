@@ -114,8 +114,11 @@ private:
 };
 
 // Replaces a file whole: written to a temporary file "<name>.tmp<pid>" in the same folder, flushed,
-// then renamed over the original, so a failure never leaves it short. Temporary files that killed
-// writers left beside it are removed first (a live writer holds a lock on its own).
+// then renamed over the original, so a failure never leaves it short. The new file keeps the old
+// one's permission bits whatever the umask, and its owner and group where the system allows. A
+// symbolic link at the name is followed: the file it leads to is replaced in its own folder and the
+// link kept; one that leads nowhere, or anything but a regular file, is refused. Temporary files
+// that killed writers left beside it are removed first (a live writer holds a lock on its own).
 bool rewriteFile(const QString& storedPath, const QByteArray& bytes);
 
 // Test seam: called at each step of deleteRecord (1 journal created, 2 journal written, 3 records

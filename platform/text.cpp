@@ -122,7 +122,39 @@ DecodedText decodeCp932(const QByteArray& body) {
 
 }  // namespace
 
-DecodedText decodeText(const QByteArray& bytes) {
+namespace {
+
+// What a text file holds: TAB, line ends and the end-of-file mark among the control characters, and
+// beyond them only characters that are assigned.
+bool textCharacter(char32_t c) {
+    if (c < 0x20) return c == u'\t' || c == u'\r' || c == u'\n' || c == 0x1A;
+    const QChar::Category k = QChar::category(c);
+    return k != QChar::Other_Control && k != QChar::Other_NotAssigned && k != QChar::Other_Surrogate;
+}
+
+// UTF-16 saved without its mark. No CP932 or UTF-8 text holds a zero byte, and in UTF-16 every ASCII
+// character (digits, commas, line ends) has one, on the side the byte order puts it: the side
+// holding most of them, two at least and one in eight characters, decides, and the text must then
+// read as text throughout. nullopt when the bytes are not so: a stray zero byte in CP932 is not
+// taken for UTF-16.
+std::optional<DecodedText> markLessUtf16(const QByteArray& bytes) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0') ++(i % 2 ? odd : even);
+    // A kanji such as 一 (U+4E00) or the ideographic blank (U+3000) puts a zero on the other side.
+    const bool little = odd > even;
+    const qsizetype zeros = std::max(odd, even);
+    if (zeros < 2 || zeros < 2 * std::min(odd, even) + 1 || zeros * 8 < bytes.size() / 2) return std::nullopt;
+    DecodedText d = decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes,
+                               little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
+    if (!d.exact) return std::nullopt;
+    for (const char32_t c : d.text.toUcs4())
+        if (!textCharacter(c)) return std::nullopt;
+    return d;
+}
+
+DecodedText decodeBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE")) return decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2), TextEncoding::Utf16LE);
     if (bytes.startsWith("\xFE\xFF")) return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2), TextEncoding::Utf16BE);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -141,9 +173,25 @@ DecodedText decodeText(const QByteArray& bytes) {
         c.exact = false;   // a mark in front of CP932 is no way a file is saved
         return c;
     }
+    if (bytes.contains('\0'))
+        if (auto u = markLessUtf16(bytes)) return *u;
     DecodedText u = decodeWith(QStringConverter::Utf8, bytes, TextEncoding::Utf8);
     if (u.exact && mostlyJapanese(u.text)) return u;
     return decodeCp932(bytes);
+}
+
+}  // namespace
+
+DecodedText decodeText(const QByteArray& bytes) {
+    DecodedText d = decodeBytes(bytes);
+    // Old editors and "copy a+b" end a file with 0x1A; what follows it is no part of the text.
+    if (const qsizetype end = d.text.indexOf(QChar(0x1A)); end >= 0) d.text.truncate(end);
+    // A zero byte is no character of a text file: a NUL would stand in an item unseen.
+    if (d.text.contains(QChar(0))) {
+        d.text.replace(QChar(0), QChar::ReplacementCharacter);
+        d.exact = false;
+    }
+    return d;
 }
 
 double Val(const QString& s) {
@@ -230,6 +278,7 @@ void ItemReader::take(DecodedText d) {
     encoding_ = d.encoding;
     exact_ = d.exact;
     pos_ = 0;
+    rowStart_ = true;
     linesCountedTo_ = 0;
     lines_ = 0;
     nonBlankAt_ = -1;
@@ -256,7 +305,7 @@ bool ItemReader::atEnd() const {
     if (blankFrom_ <= pos_) return true;
     for (qsizetype i = pos_; i < data_.size(); ++i) {
         QChar c = data_[i];
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != QChar(0x1A)) {
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') {
             nonBlankAt_ = i;
             return false;
         }
@@ -265,47 +314,116 @@ bool ItemReader::atEnd() const {
     return true;
 }
 
-QStringView nextItem(QStringView data, qsizetype& pos) {
-    const qsizetype n = data.size();
-    while (pos < n && (data[pos] == u' ' || data[pos] == u'\t')) ++pos;
-    QStringView item;
-    if (pos < n && data[pos] == u'"') {
-        ++pos;
-        qsizetype close = data.indexOf(u'"', pos);
-        if (close < 0) close = n;
-        item = data.mid(pos, close - pos);
-        pos = std::min(n, close + 1);
-        // Anything between the closing quote and the delimiter is passed over.
-        while (pos < n && data[pos] != u',' && data[pos] != u'\r' && data[pos] != u'\n') ++pos;
-    } else {
-        const qsizetype start = pos;
-        while (pos < n && data[pos] != u',' && data[pos] != u'\r' && data[pos] != u'\n') ++pos;
-        item = data.mid(start, pos - start);
-        while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t')) item.chop(1);
+namespace {
+
+bool lineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The closing quote of the quote at open: the next quote that is not doubled; -1 when there is none.
+qsizetype closingQuote(QStringView text, qsizetype open) {
+    for (qsizetype q = open + 1; q < text.size(); ++q) {
+        if (text[q] != u'"') continue;
+        if (q + 1 < text.size() && text[q + 1] == u'"') ++q;
+        else return q;
     }
-    // Consume the delimiter: a comma, or a line end (CR LF, CR or LF).
-    if (pos < n && data[pos] == u',') {
+    return -1;
+}
+
+}  // namespace
+
+Separator rowSeparator(QStringView text, qsizetype pos) {
+    // Read cell by cell as either separator would split the row: a quote opens an item only at the
+    // row's start or after a comma or TAB, blanks passed over.
+    const qsizetype n = text.size();
+    bool tab = false, filled = false;
+    for (bool cellStart = true; pos < n; ++pos) {
+        const QChar c = text[pos];
+        if (c == u',') return Separator::Comma;
+        if (lineEnd(c)) break;
+        if (c == u'\t') {
+            tab = true;
+            cellStart = true;
+            continue;
+        }
+        if (c == u' ') continue;
+        filled = true;
+        // A quote never closed is read as if it were not there (readItem).
+        if (c == u'"' && cellStart)
+            if (const qsizetype close = closingQuote(text, pos); close >= 0) pos = close;
+        cellStart = false;
+    }
+    // A line of blanks and TABs only is an empty line, as it always was.
+    return tab && filled ? Separator::Tab : Separator::Comma;
+}
+
+TextItem readItem(QStringView data, qsizetype& pos, Separator sep) {
+    const qsizetype n = data.size();
+    const QChar separator = sep == Separator::Comma ? u',' : u'\t';
+    const auto blank = [&](QChar c) { return c == u' ' || (c == u'\t' && sep == Separator::Comma); };
+    const auto ends = [&](QChar c) { return c == separator || lineEnd(c); };
+    while (pos < n && blank(data[pos])) ++pos;
+    TextItem item;
+    bool quoted = false;
+    if (pos < n && data[pos] == u'"') {
+        const qsizetype close = closingQuote(data, pos);
+        if (close >= 0) {
+            quoted = true;
+            item.text.reserve(close - pos - 1);
+            for (qsizetype q = pos + 1; q < close; ++q) {
+                item.text += data[q];
+                if (data[q] == u'"') ++q;   // the first of a doubled quote
+            }
+            pos = close + 1;
+            // Anything between the closing quote and the separator is passed over.
+            const qsizetype from = pos;
+            while (pos < n && !ends(data[pos])) ++pos;
+            QStringView rest = data.mid(from, pos - from);
+            while (!rest.isEmpty() && blank(rest.front())) rest = rest.mid(1);
+            while (!rest.isEmpty() && blank(rest.back())) rest.chop(1);
+            item.passedOver = rest.toString();
+        } else {
+            item.unclosed = true;
+            ++pos;
+        }
+    }
+    if (!quoted) {
+        const qsizetype start = pos;
+        while (pos < n && !ends(data[pos])) ++pos;
+        QStringView t = data.mid(start, pos - start);
+        while (!t.isEmpty() && blank(t.back())) t.chop(1);
+        item.text = t.toString();
+    }
+    // Past the separator, or the line end (CR LF, CR or LF).
+    if (pos >= n) {
+        item.end = TextItem::End::Text;
+    } else if (data[pos] == separator) {
         ++pos;
-    } else if (pos < n && data[pos] == u'\r') {
+        item.end = sep == Separator::Comma ? TextItem::End::Comma : TextItem::End::Tab;
+    } else {
+        if (data[pos] == u'\r' && pos + 1 < n && data[pos + 1] == u'\n') ++pos;
         ++pos;
-        if (pos < n && data[pos] == u'\n') ++pos;
-    } else if (pos < n && data[pos] == u'\n') {
-        ++pos;
+        item.end = TextItem::End::Line;
     }
     return item;
 }
 
-QString ItemReader::nextText() { return nextItem(data_, pos_).toString(); }
+TextItem ItemReader::next() {
+    if (rowStart_) sep_ = rowSeparator(data_, pos_);
+    TextItem item = readItem(data_, pos_, sep_);
+    rowStart_ = item.end == TextItem::End::Line;
+    return item;
+}
+
+QString ItemReader::nextText() { return next().text; }
 
 double ItemReader::nextNumber() { return Val(nextText()); }
 
 QStringList ItemReader::nextLine() {
     QStringList items;
     for (;;) {
-        const qsizetype from = pos_;
-        items << nextText();
-        // A comma goes on to the next item, even at the very end ("a," is two items).
-        if (pos_ == from || data_[pos_ - 1] != u',') return items;
+        TextItem item = next();
+        items << std::move(item.text);
+        // A separator goes on to the next item, even at the very end ("a," is two items).
+        if (item.end != TextItem::End::Comma && item.end != TextItem::End::Tab) return items;
     }
 }
 

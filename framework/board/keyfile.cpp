@@ -15,12 +15,24 @@ namespace {
 
 QString commonSettingsPath() { return fw::S().folders.CommonFolder + QStringLiteral("共通データ.txt"); }
 
+// Digits alone, as a number stands bare: nothing after them, not even a line feed ("$" would let one
+// stand at the end).
 bool isPlainNumber(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(\\d+(\\.\\d*)?|\\.\\d+)")));
     return re.match(s).hasMatch();
 }
 
 bool inCodePage(const QString& s) { return plat::fromCp932(plat::toCp932(s)) == s; }
+
+// In quotes, a quote inside doubled: read back, it is the text as it was, commas, TABs, line ends
+// and blanks at its ends with it.
+QString quotedItem(const QString& s) { return plat::quoted(QString(s).replace(u'"', QStringLiteral("\"\""))); }
+
+// A note's cell that reads back otherwise when it stands bare.
+bool needsQuotes(const QString& cell) {
+    static const QRegularExpression re(QStringLiteral("[\",\t\r\n]|^\\s|\\s$"));
+    return re.match(cell).hasMatch();
+}
 
 }  // namespace
 
@@ -35,22 +47,25 @@ std::optional<QString> ReadKeyFileFolder() {
 SettingsRewrite CommonSettingsWithFolder(const QByteArray& original, const QString& folder) {
     if (folder.contains(u'"') || !inCodePage(folder)) return {LockOutcome::BadFolderText, {}};
     // Written back only from a reading that is right: a guess would be saved for good.
-    const fw::SettingsItems s = fw::ReadSettingsItems(original);
+    fw::SettingsItems s = fw::ReadSettingsItems(original);
     if (!s.exact) return {LockOutcome::SettingsNotReadRight, {}};
+    if (!s.asWritten()) return {LockOutcome::SettingsNotAsWritten, {}};
     if (s.items.size() < 10) return {LockOutcome::SettingsShort, {}};
+    s.items[4] = folder;
     QStringList lines;
     for (int i = 0; i < s.items.size(); ++i) {
-        const QString& t = s.items[i];
-        if (i == 4) {
-            lines << plat::quoted(folder);
-            continue;
-        }
-        if (!inCodePage(t)) return {LockOutcome::SettingsNotCp932, {}};
-        // Written back as read: "01234" stays "01234", never the number 1234. Text with a double
-        // quote was read unquoted, and only unquoted reads back the same.
-        lines << (isPlainNumber(t) || t.contains(u'"') ? t : plat::quoted(t));
+        // Written back as read: "01234" stays "01234", never the number 1234.
+        QString line = isPlainNumber(s.items[i]) ? s.items[i] : quotedItem(s.items[i]);
+        for (const QString& cell : s.notes[i]) line += u'\t' + (needsQuotes(cell) ? quotedItem(cell) : cell);
+        if (!inCodePage(line)) return {LockOutcome::SettingsNotCp932, {}};
+        lines << line;
     }
-    return {LockOutcome::Open, plat::joinLinesCp932(lines)};
+    SettingsRewrite out{LockOutcome::Open, plat::joinLinesCp932(lines)};
+    // The file as it will stand must read as the items it is made from, or it is not written.
+    const fw::SettingsItems back = fw::ReadSettingsItems(out.bytes);
+    if (!back.exact || !back.asWritten() || back.items != s.items || back.notes != s.notes)
+        return {LockOutcome::SettingsWouldChange, {}};
+    return out;
 }
 
 LockOutcome KeyFileLock(const QString& text2, const QString& keyFileFolder) {
@@ -74,8 +89,12 @@ QString LockMessage(LockOutcome o) {
         return QStringLiteral("共通データ.txtに読めない文字があるので、書き換えませんでした。");
     case LockOutcome::SettingsNotCp932:
         return QStringLiteral("共通データ.txtにシフトJISで書けない文字があるので、書き換えませんでした。");
+    case LockOutcome::SettingsNotAsWritten:
+        return QStringLiteral("共通データ.txtに書かれたとおりに読めない項目があるので、書き換えませんでした。");
     case LockOutcome::SettingsShort:
         return QStringLiteral("共通データ.txtの項目が10個そろっていないので、書き換えませんでした。");
+    case LockOutcome::SettingsWouldChange:
+        return QStringLiteral("共通データ.txtを書き換えると項目が変わってしまうので、書き換えませんでした。");
     case LockOutcome::RewriteFailed: return QStringLiteral("共通データ.txtに書き込めませんでした。");
     case LockOutcome::Open: break;
     }

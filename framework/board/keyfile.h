@@ -18,16 +18,19 @@ enum class LockOutcome {
     BadFolderText,
     SettingsUnreadable,
     SettingsNotReadRight,   // a byte of the file read as no character
+    SettingsNotAsWritten,   // an item read otherwise than it was written (a quote left open, text after one)
     SettingsNotCp932,       // an item the code page cannot hold
     SettingsShort,          // fewer than ten items
+    SettingsWouldChange,    // the new file would not read back as the items it was made from
     RewriteFailed,
 };
 
 // The common settings with item 5 replaced, in the code page with CR LF: one item per line, numbers
-// (and text holding a double quote) bare, other text in double quotes; every other item, those past
-// the tenth too, keeps its text exactly as read. Made only
-// from a file that was read right (outcome Open); otherwise the outcome says why not, and
-// BadFolderText for a folder the file cannot hold (a double quote, a character outside the code page).
+// bare, text in double quotes with a quote inside it doubled, a note beside an item after a TAB;
+// every other item, those past the tenth too, keeps its text exactly as read. Made only from a file
+// whose every item was read right and as written, and only when the new bytes read back as the items
+// they were made from (outcome Open); otherwise the outcome says why not, and BadFolderText for a
+// folder the file cannot hold (a double quote, a character outside the code page).
 struct SettingsRewrite {
     LockOutcome outcome = LockOutcome::Open;
     QByteArray bytes;

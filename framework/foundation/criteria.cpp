@@ -82,11 +82,15 @@ bool WholeItemIsNumber(const QString& item) {
     return number.match(item.trimmed()).hasMatch();
 }
 
-// Findings named ten, then counted, under their heading.
-QString Section(const QString& heading, const QStringList& findings) {
+// Findings under their heading, named as far as the note has room (ten in all its sections, so that
+// it fits the screen), then counted.
+QString Section(const QString& heading, const QStringList& findings, qsizetype& room) {
     if (findings.isEmpty()) return {};
-    auto note = NameTenThenCount(findings);
-    if (note.more > 0) note.named << QStringLiteral("ほかに%1か所あります。").arg(note.more);
+    auto note = NameTenThenCount(findings, room);
+    room -= note.named.size();
+    if (note.more > 0)
+        note.named << (note.named.isEmpty() ? QStringLiteral("%1か所あります。") : QStringLiteral("ほかに%1か所あります。"))
+                          .arg(note.more);
     return heading + QStringLiteral("\r\n") + note.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -140,7 +144,7 @@ QStringList Typos(const CriteriaLines& read) {
                          .arg(l.line)
                          .arg(row)
                          .arg(col + 1)
-                         .arg(CriteriaColumnNames()[col], item, taken);
+                         .arg(CriteriaColumnNames()[col], ItemInNote(item), taken);
         }
     }
     return found;
@@ -149,11 +153,11 @@ QStringList Typos(const CriteriaLines& read) {
 }  // namespace
 
 QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& nativePath) {
-    const QString note =
-        Section(QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。"),
-                LineFaults(read, levels)) +
-        Section(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。"),
-                Typos(read));
+    qsizetype room = 10;
+    QString note = Section(QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。"),
+                           LineFaults(read, levels), room);
+    note += Section(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。"),
+                    Typos(read), room);
     return note.isEmpty() ? QString() : note + nativePath;
 }
 

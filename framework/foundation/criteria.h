@@ -39,7 +39,7 @@ CriteriaLines ReadCriteriaFile(const QString& storedPath);
 // The start-up's note on the criteria read, "" when all is well: empty lines, lines that are not
 // CriteriaItems items, fewer level lines than `levels` (0: not checked), and every item of columns
 // 1 to 9 of a level that is not a number as a whole; each with its line, its column's name and what
-// was read.
+// was read. Ten findings are named in all, the line faults first; the rest are counted.
 QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& nativePath);
 // Reads the program's criteria file at start and tells the teacher once what is wrong in it.
 void LoadCriteriaAtStart();

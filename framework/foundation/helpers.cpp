@@ -99,9 +99,18 @@ int MinutesSinceSignIn(int nowSeconds, int startSeconds) {
     return d / 60;
 }
 
-NamedAndCounted NameTenThenCount(const QStringList& findings) {
-    constexpr qsizetype Named = 10;
-    return {findings.mid(0, Named), std::max<qsizetype>(0, findings.size() - Named)};
+NamedAndCounted NameTenThenCount(const QStringList& findings, qsizetype room) {
+    const qsizetype named = std::clamp<qsizetype>(room, 0, 10);
+    return {findings.mid(0, named), std::max<qsizetype>(0, findings.size() - named)};
+}
+
+QString ItemInNote(const QString& item) {
+    constexpr qsizetype Shown = 40;
+    QString t = item.left(2 * Shown);   // a line end CR LF counts as one character
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("⏎"));
+    t.replace(u'\r', u'⏎');
+    t.replace(u'\n', u'⏎');
+    return t.size() > Shown || item.size() > 2 * Shown ? t.left(Shown) + QStringLiteral("…") : t;
 }
 
 int MinutesSinceSignIn() { return MinutesSinceSignIn(plat::secondsSinceMidnight(), S().pupil.PupilStartTimer); }

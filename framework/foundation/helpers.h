@@ -42,13 +42,16 @@ int MinutesSinceSignIn(int nowSeconds, int startSeconds);
 // The same for the signed-in pupil, from the clock now and PupilStartTimer.
 int MinutesSinceSignIn();
 
-// A note that lists findings names the first ten and counts the rest, so that it stays readable
-// however many there are.
+// A note that lists findings names the first ten (or as many as the note has room left for) and
+// counts the rest, so that it stays readable, and within the screen, however many there are.
 struct NamedAndCounted {
     QStringList named;
     qsizetype more = 0;   // findings left unnamed
 };
-NamedAndCounted NameTenThenCount(const QStringList& findings);
+NamedAndCounted NameTenThenCount(const QStringList& findings, qsizetype room = 10);
+// An item of a file as a note quotes it: its first 40 characters and "…" when it is longer, each
+// line end in it shown as "⏎", so that a note fits the screen whatever the item holds.
+QString ItemInNote(const QString& item);
 
 // Sorts entries 1..n of keys and payload together, ascending by key; on equal keys the entry of the
 // right half comes first, as the rankings expect.

@@ -150,7 +150,7 @@ void CheckSoundTable() {
             case plat::SoundFileFault::NotSound: what = "は音声ファイルとして読めません。"; break;
             }
             s.UnplayableSounds.insert(base);
-            found << category + QStringLiteral("の「%1.wav」").arg(base) + QString::fromUtf8(what);
+            found << category + QStringLiteral("の「%1」").arg(ItemInNote(base + QStringLiteral(".wav"))) + QString::fromUtf8(what);
         }
     }
     if (found.isEmpty()) return;

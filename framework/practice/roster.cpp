@@ -3,8 +3,6 @@
 #include "framework/foundation/helpers.h"
 #include "platform/text.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -93,71 +91,28 @@ std::optional<int> int16Item(QStringView text) {
     return int(*v);
 }
 
-using LineItems = std::array<QStringView, 8>;
+using LineItems = std::array<QString, 8>;
 
-// The items of one line as the sequential input reads them, as views into the line; an item missing
-// at the line's end is empty.
-void commaItems(QStringView line, LineItems& items) {
+// One row read with the separator given (plat::readItem): its first eight items, those it lacks
+// empty, cells past the eighth passed over; a line feed inside a quoted cell is a blank. Returns how
+// much of `span` the row takes, its line end apart.
+qsizetype rowItems(QStringView span, plat::Separator sep, LineItems& items) {
     qsizetype pos = 0;
-    for (QStringView& item : items) item = plat::nextItem(line, pos);
+    std::size_t i = 0;
+    plat::TextItem::End end;
+    do {
+        plat::TextItem item = plat::readItem(span, pos, sep);
+        end = item.end;
+        if (i < items.size()) items[i++] = item.text.replace(u'\n', u' ');
+    } while (end == plat::TextItem::End::Comma || end == plat::TextItem::End::Tab);
+    for (; i < items.size(); ++i) items[i].clear();
+    // The span holds no CR: a line end inside it is a line feed.
+    return end == plat::TextItem::End::Line ? pos - 1 : pos;
 }
 
-// The cells of one row of tab-separated text as Excel writes it ("Unicode テキスト", "テキスト (タブ
-// 区切り)"): TAB between cells, a cell holding a quote, TAB, comma or line break in quotes with its
-// quotes doubled. A line feed inside quotes is the cell's own line break (rows end in CR LF) and
-// reads as a blank; where the text has no CR LF, or the quote is not closed, the cell ends with the
-// line. Cells past the eighth are passed over. Returns where the row ends, past its line end; lines
-// counts the line feeds inside its cells.
-qsizetype tabCells(QStringView text, qsizetype pos, bool lfInCells, std::array<QString, 8>& cells, int& lines) {
-    const qsizetype n = text.size();
-    const auto lineEnd = [&](qsizetype p) { return text[p] == u'\r' || text[p] == u'\n'; };
-    lines = 0;
-    for (std::size_t c = 0;; ++c) {
-        QString cell;
-        while (pos < n && text[pos] == u' ') ++pos;
-        // A quoted cell whose closing quote is there to be found.
-        qsizetype close = -1;
-        if (pos < n && text[pos] == u'"') {
-            for (qsizetype q = pos + 1; q < n; ++q) {
-                if (text[q] == u'"' && !(q + 1 < n && text[q + 1] == u'"')) { close = q; break; }
-                if (text[q] == u'"') ++q;
-                else if (text[q] == u'\r' || (text[q] == u'\n' && !lfInCells)) break;
-            }
-        }
-        if (close >= 0) {
-            for (qsizetype q = pos + 1; q < close; ++q) {
-                if (text[q] == u'"') ++q;   // the first of a doubled quote
-                else if (text[q] == u'\n') { ++lines; cell += u' '; continue; }
-                cell += text[q];
-            }
-            pos = close + 1;
-        } else if (pos < n && text[pos] == u'"') {
-            ++pos;
-        }
-        const qsizetype start = pos;
-        while (pos < n && text[pos] != u'\t' && !lineEnd(pos)) ++pos;
-        QStringView rest = text.mid(start, pos - start);
-        if (close < 0)
-            while (!rest.isEmpty() && rest.back() == u' ') rest.chop(1);
-        cell += rest;
-        if (c < cells.size()) cells[c] = std::move(cell);
-        if (pos < n && text[pos] == u'\t') {
-            ++pos;
-            continue;
-        }
-        for (std::size_t e = c + 1; e < cells.size(); ++e) cells[e].clear();
-        if (pos < n && text[pos] == u'\r') ++pos;
-        if (pos < n && text[pos] == u'\n') ++pos;
-        return pos;
-    }
-}
-
-// Whether a line holds no item: only blanks, tabs, commas (Excel's rows of empty cells) and
-// end-of-file marks.
+// Whether a line holds no item: only blanks, tabs and commas (Excel's rows of empty cells).
 bool blankLine(QStringView line) {
-    return std::all_of(line.begin(), line.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u',' || c == QChar(0x1A);
-    });
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u','; });
 }
 
 // What is wrong with a line, from the least to the worst.
@@ -193,70 +148,50 @@ struct RosterRead {
 RosterRead readRosterBytes(const QByteArray& bytes) {
     RosterRead read;
     // Decoded at once: in neither encoding is a byte of a longer character a line end, so the lines
-    // are the same. Lines end at CR LF, CR or LF; each is read in place, without a copy.
+    // are the same. Each row is read in place, without a copy of its line.
     const plat::DecodedText decoded = plat::decodeText(bytes);
-    const QString& text = decoded.text;
-    // Excel's Unicode text puts TABs between cells; a CSV roster saved by an editor as UTF-16 has
-    // commas. A line the one way leaves out, holding the other way's separator, is read that way
-    // too: Excel's tab-separated text in CP932, or rows pasted from a sheet into the CSV roster.
-    const bool tabsFirst =
-        decoded.encoding == plat::TextEncoding::Utf16LE || decoded.encoding == plat::TextEncoding::Utf16BE;
-    const bool lfInCells = text.contains(QStringLiteral("\r\n"));
+    const QStringView all(decoded.text);
+    // Rows end in CR LF where Excel writes them, and a line feed inside a quoted cell is the cell's
+    // own line break; in a text without CR LF every line end ends a row, and a quote it leaves open
+    // reads as if it were not there.
+    const bool lfInCells = all.contains(QStringLiteral("\r\n"));
     // The line that first gave each pupil number; a later line with the number would share the
     // pupil's records and could not be told apart on the list.
     std::vector<int> lineOfNumber(std::size_t(fw::MaxPupil) + 1, 0);
-    const QStringView all(text);
     std::vector<fw::RosterEntry>& out = read.entries;
     out.reserve(std::size_t(bytes.count('\n') + 1));
-    LineItems items, tabItems;
-    std::array<QString, 8> cells;
+    LineItems items, otherItems;
     int lineNo = 0;
-    for (qsizetype at = 0; at <= all.size();) {
+    for (qsizetype at = 0; at < all.size();) {
+        // What the row may span: up to the next CR, or up to the next line end where no line feed is
+        // a cell's.
         qsizetype end = at;
-        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
-        const QStringView line = all.mid(at, end - at);
-        const bool last = end >= all.size();
-        qsizetype next = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
+        while (end < all.size() && all[end] != u'\r' && (lfInCells || all[end] != u'\n')) ++end;
+        const QStringView span = all.mid(at, end - at);
+        const QStringView line = span.first(span.contains(u'\n') ? span.indexOf(u'\n') : span.size());
         ++lineNo;
-        const int firstLine = lineNo;
+        qsizetype used = line.size();
         if (!blankLine(line)) {
-            // The row read as tab-separated cells; where it goes on past its first line.
-            int spanned = 0;
-            qsizetype tabEnd = next;
-            const auto readTabs = [&] {
-                tabEnd = tabCells(all, at, lfInCells, cells, spanned);
-                for (std::size_t i = 0; i < cells.size(); ++i) tabItems[i] = cells[i];
-            };
+            const int firstLine = lineNo;
+            // The row's own separator first; a line it leaves out, holding the other separator, is
+            // read that way too: Excel's tab-separated text with a comma in a cell, or a row of a
+            // sheet with a TAB in it pasted into the CSV roster.
+            const plat::Separator sep = plat::rowSeparator(span, 0);
+            used = rowItems(span, sep, items);
             fw::RosterEntry e;
-            LineFault fault = LineFault::Numbers;
-            bool byTabs = tabsFirst;
-            if (tabsFirst) {
-                readTabs();
-                fault = checkLine(tabItems, e);
-            } else {
-                commaItems(line, items);
-                fault = checkLine(items, e);
-            }
-            if (fault != LineFault::None && line.contains(tabsFirst ? u',' : u'\t')) {
-                fw::RosterEntry other;
-                LineFault otherFault;
-                if (tabsFirst) {
-                    commaItems(line, items);
-                    otherFault = checkLine(items, other);
-                } else {
-                    readTabs();
-                    otherFault = checkLine(tabItems, other);
-                }
+            LineFault fault = checkLine(items, e);
+            const plat::Separator other = sep == plat::Separator::Comma ? plat::Separator::Tab : plat::Separator::Comma;
+            if (fault != LineFault::None && line.contains(other == plat::Separator::Tab ? u'\t' : u',')) {
+                fw::RosterEntry otherEntry;
+                const qsizetype otherUsed = rowItems(span, other, otherItems);
+                const LineFault otherFault = checkLine(otherItems, otherEntry);
                 if (otherFault < fault) {
                     fault = otherFault;
-                    e = std::move(other);
-                    byTabs = !byTabs;
+                    e = std::move(otherEntry);
+                    used = otherUsed;
                 }
             }
-            if (byTabs) {
-                next = tabEnd;
-                lineNo += spanned;
-            }
+            lineNo += int(span.first(used).count(u'\n'));
             if (fault == LineFault::Numbers) {
                 read.faults.leftOut.append(firstLine);
             } else if (fault == LineFault::AboveLimit) {
@@ -272,8 +207,9 @@ RosterRead readRosterBytes(const QByteArray& bytes) {
                 out.push_back(std::move(e));
             }
         }
-        if (last || next > all.size()) break;
-        at = next;
+        // Past the row and its line end.
+        at += used;
+        if (at < all.size()) at += all[at] == u'\r' && at + 1 < all.size() && all[at + 1] == u'\n' ? 2 : 1;
     }
     return read;
 }

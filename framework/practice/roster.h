@@ -47,8 +47,9 @@ struct RosterFaults {
 // numbers, is left out; faults, when given, receives those lines, the ones whose only fault is a
 // number above 5000 apart. A line whose pupil number an earlier line has is left out too, and told
 // in repeats. Lines of blanks, TABs and commas only are passed over. The text is read as
-// plat::decodeText reads it; a line's cells are split by commas, or by TABs as Excel's Unicode and
-// tab-separated texts have them. nullopt when the file cannot be read.
+// plat::decodeText reads it; a line's cells are split as plat::rowSeparator and plat::readItem split
+// them (by commas, or by TABs as Excel's Unicode and tab-separated texts have them), and a line left
+// out so is read with the other separator too. nullopt when the file cannot be read.
 std::optional<std::vector<fw::RosterEntry>> ReadRoster(const QString& storedPath, RosterFaults* faults = nullptr);
 // The sign-in screen's note on the roster, a sentence for each kind of fault; "" when it has none.
 QString RosterNoteText(const RosterFaults& faults);

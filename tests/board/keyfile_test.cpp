@@ -1,5 +1,6 @@
 // The key-file lock and the rewrite of the common settings, and the blank step file.
 #include "framework/board/keyfile.h"
+#include "framework/foundation/commonsettings.h"
 #include "framework/foundation/state.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -70,6 +71,67 @@ TEST_F(KeyFile, NewFolderRewritesItemFiveOnly) {
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(inst.common).entryList(QDir::Files), QStringList{QStringLiteral("共通データ.txt")});
     EXPECT_EQ(board::ReadKeyFileFolder(), folder);
+}
+
+// The rewrite writes each item so that it reads back as the same item: a number bare, text in quotes
+// with a quote inside doubled (a line end, a comma, a TAB, blanks at its ends kept so), a note after a
+// TAB after its item. It is made only from items read as they were written, and only when its bytes
+// read back to the items it was made from; otherwise it says why, and nothing is written.
+TEST_F(KeyFile, EveryItemIsWrittenSoThatItReadsBackTheSame) {
+    using O = board::LockOutcome;
+    const QString folder = QStringLiteral("D:\\USB\\kagi");
+    const QString rest = QStringLiteral("0\r\n0\r\n\"A:\\古い\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
+    const QString restAfter = QStringLiteral("0\r\n0\r\n\"%1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n").arg(folder);
+    const auto utf16 = [](const QString& t, bool mark) {
+        QByteArray b = mark ? QByteArray("\xFF\xFE") : QByteArray();
+        for (const QChar c : t) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return b;
+    };
+    struct Case { const char* what; QByteArray original; O outcome; QString written; };
+    const Case cases[] = {
+        {"a month in quotes with a line feed, in a file of LF line ends",
+         plat::toCp932(QStringLiteral("\"4\n\"\n\"12345さくら小学校\"\n") + QString(rest).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+         O::Open, QStringLiteral("\"4\n\"\r\n\"12345さくら小学校\"\r\n") + restAfter},
+        {"a quote doubled inside quotes, as Excel writes it",
+         plat::toCp932(QStringLiteral("4\r\n\"12345さくら\"\"本校\"\"\"\r\n") + rest), O::Open,
+         QStringLiteral("4\r\n\"12345さくら\"\"本校\"\"\"\r\n") + restAfter},
+        {"a quote inside an item without quotes",
+         plat::toCp932(QStringLiteral("4\r\n12345さくら\"本校\"\r\n") + rest), O::Open,
+         QStringLiteral("4\r\n\"12345さくら\"\"本校\"\"\"\r\n") + restAfter},
+        {"a comma, a TAB and blanks at the ends inside quotes",
+         plat::toCp932(QStringLiteral("4,\"12345さくら, 本校\",\" \tx \",0\r\n\"A:\\古い\",,,,,,\r\n")), O::Open,
+         QStringLiteral("4\r\n\"12345さくら, 本校\"\r\n\" \tx \"\r\n0\r\n\"%1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n").arg(folder)},
+        {"notes after a TAB beside the items",
+         plat::toCp932(QStringLiteral("4\t年度の始まり\r\n\"12345さくら小学校\"\t\r\n0\r\n0\r\n\"A:\\古い\"\t\"鍵, USB\"\tx\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n")),
+         O::Open,
+         QStringLiteral("4\t年度の始まり\r\n\"12345さくら小学校\"\t\r\n0\r\n0\r\n\"%1\"\t\"鍵, USB\"\tx\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n").arg(folder)},
+        {"UTF-16 without its mark", utf16(QStringLiteral("4\r\n\"12345Sakura\"\r\n") + rest, false), O::Open,
+         QStringLiteral("4\r\n\"12345Sakura\"\r\n") + restAfter},
+        {"0x1A after the last item", plat::toCp932(QStringLiteral("4\r\n\"12345さくら小学校\"\r\n") + rest.chopped(2)) + "\x1a",
+         O::Open, QStringLiteral("4\r\n\"12345さくら小学校\"\r\n") + restAfter},
+        // Refused, the file as it was.
+        {"text after a closing quote", plat::toCp932(QStringLiteral("4\r\n\"12345さくら\"本校\r\n") + rest), O::SettingsNotAsWritten, {}},
+        {"a quote no quote closes", plat::toCp932(QStringLiteral("4\r\n\"12345さくら小学校\"\r\n") + rest + QStringLiteral("\"十一")),
+         O::SettingsNotAsWritten, {}},
+        {"a zero byte that is no UTF-16", plat::toCp932(QStringLiteral("4\r\n\"12345さくら小学校\"\r\n") + rest) + QByteArray(1, '\0'),
+         O::SettingsNotReadRight, {}},
+        // Written in CP932, this site text would read back as UTF-8 "日本".
+        {"a text the new bytes would not read back as", utf16(QStringLiteral("4\r\n\"12345譌･譛ｬ\"\r\n") + rest, true),
+         O::SettingsWouldChange, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const board::SettingsRewrite r = board::CommonSettingsWithFolder(c.original, folder);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.bytes, c.written.isNull() ? QByteArray() : plat::toCp932(c.written));
+        if (c.outcome != O::Open) continue;
+        // What the start-up reads from it: the items as they were, the new folder in item 5.
+        fw::SettingsItems before = fw::ReadSettingsItems(c.original);
+        before.items[4] = folder;
+        const fw::SettingsItems after = fw::ReadSettingsItems(r.bytes);
+        EXPECT_EQ(after.items, before.items);
+        EXPECT_EQ(after.notes, before.notes);
+    }
 }
 
 TEST_F(KeyFile, FolderTheFileCannotHoldIsRefused) {

@@ -382,26 +382,35 @@ protected:
 
 // Every way a school saves the two settings files reads the same, and データ変更 writes the common
 // settings in the code page with every other item as it was. A UTF-8 file with its mark once gave the
-// month 0 and was rewritten as "?ｻｿ4"; a CP932 file is rewritten byte for byte as ever.
+// month 0 and was rewritten as "?ｻｿ4"; UTF-16 without its mark gave the site code NUL and was
+// rewritten full of NULs; 0x1A after the last item stopped every program at the path file; a CP932
+// file is rewritten byte for byte as ever.
 TEST_F(SettingsFiles, EveryEncodingOfBothFilesReadsAndIsRewrittenInTheCodePage) {
     install(3);
     using E = plat::TextEncoding;
-    struct Case { const char* file; E encoding; };
+    enum Saved { AsItIs, WithoutTheMark, EndMark };
+    struct Case { const char* file; E encoding; Saved how = AsItIs; };
     const Case cases[] = {
         {"共通データ.txt", E::Cp932}, {"共通データ.txt", E::Utf8}, {"共通データ.txt", E::Utf8Marked}, {"共通データ.txt", E::Utf16LE},
+        {"共通データ.txt", E::Utf16LE, WithoutTheMark}, {"共通データ.txt", E::Cp932, EndMark},
         {"パスデータ.txt", E::Cp932}, {"パスデータ.txt", E::Utf8}, {"パスデータ.txt", E::Utf8Marked}, {"パスデータ.txt", E::Utf16LE},
+        {"パスデータ.txt", E::Utf16LE, WithoutTheMark}, {"パスデータ.txt", E::Cp932, EndMark},
+    };
+    const auto save = [](const QString& text, const Case& c) {
+        if (c.how == EndMark) return saved(text.chopped(2), c.encoding) + "\x1a";
+        const QByteArray bytes = saved(text, c.encoding);
+        return c.how == WithoutTheMark ? bytes.mid(2) : bytes;
     };
     const QString oldKey = QStringLiteral("A:\\古い鍵");
     for (const Case& c : cases) {
         const bool common = QString::fromUtf8(c.file) == QStringLiteral("共通データ.txt");
-        SCOPED_TRACE(std::string(c.file) + " encoding " + std::to_string(int(c.encoding)));
+        SCOPED_TRACE(std::string(c.file) + " encoding " + std::to_string(int(c.encoding)) + " saved " + std::to_string(c.how));
         inst.writeStandardSetup();
         tsupport::Installation::writeBytes(settings(), plat::toCp932(commonText(QStringLiteral("12345さくら小学校"), oldKey)));
         const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
         const QString pathText = plat::quoted(inst.common) + QStringLiteral("\r\n\"予備\"\r\n");
-        const E pathEncoding = common ? E::Cp932 : c.encoding;
-        if (common) tsupport::Installation::writeBytes(settings(), saved(commonText(QStringLiteral("12345さくら小学校"), oldKey), c.encoding));
-        tsupport::Installation::writeBytes(pathFile, saved(pathText, pathEncoding));
+        if (common) tsupport::Installation::writeBytes(settings(), save(commonText(QStringLiteral("12345さくら小学校"), oldKey), c));
+        tsupport::Installation::writeBytes(pathFile, common ? saved(pathText, E::Cp932) : save(pathText, c));
         const QByteArray pathBefore = tsupport::Installation::readBytes(pathFile);
 
         const PanelVisit v = visit();
@@ -445,6 +454,17 @@ TEST_F(SettingsFiles, TheCommonSettingsAreRewrittenOnlyFromAReadingThatIsRight) 
          QString(), QStringLiteral("注意:共通データ.txtにシフトJISで書けない文字があるので、書き換えませんでした。")},
         {"nine items, cut after the start", plat::toCp932(good), plat::toCp932(nineItems),
          QString(), QStringLiteral("注意:共通データ.txtの項目が10個そろっていないので、書き換えませんでした。")},
+        {"text after a closing quote", plat::toCp932(QString(good).replace(QStringLiteral("さくら小学校\""), QStringLiteral("さくら\"小学校"))),
+         plat::toCp932(QString(good).replace(QStringLiteral("さくら小学校\""), QStringLiteral("さくら\"小学校"))),
+         QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n2行目の2番目（塾名）の「\"」の後の「小学校」は読んでいません。\r\n") + settings(),
+         QStringLiteral("注意:共通データ.txtに書かれたとおりに読めない項目があるので、書き換えませんでした。")},
+        {"a quote no quote closes", plat::toCp932(good + QStringLiteral("\"十一")), plat::toCp932(good + QStringLiteral("\"十一")),
+         QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n11行目の11番目「十一」は「\"」で始まり、閉じる「\"」がありません。\r\n") + settings(),
+         QStringLiteral("注意:共通データ.txtに書かれたとおりに読めない項目があるので、書き換えませんでした。")},
+        {"a zero byte, and no UTF-16", plat::toCp932(good).replace("PC", QByteArray("P\0C", 3)),
+         plat::toCp932(good).replace("PC", QByteArray("P\0C", 3)),
+         QStringLiteral("注意:共通データ.txtに正しくない項目があります。\r\n7行目の7番目「職員室のP\uFFFDC」に読めない文字があります。\r\n") + settings(),
+         QStringLiteral("注意:共通データ.txtに読めない文字があるので、書き換えませんでした。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,7 +479,7 @@ TEST_F(SettingsFiles, TheCommonSettingsAreRewrittenOnlyFromAReadingThatIsRight) 
 }
 
 // What a hand-edited file holds beyond the rules is written back as it was: a double quote inside an
-// unquoted item, items after the tenth, a full-width month.
+// unquoted item (in quotes, the quotes doubled), items after the tenth, a full-width month.
 TEST_F(SettingsFiles, HandTypedItemsAreWrittenBackAsTheyWere) {
     install(3);
     const QString typed = QStringLiteral("４,12345さくら\"本校\",1,\"0\"\r\n\"A:\\古い鍵\",,,,,\r\n\"十一番目\"\r\n\r\n");
@@ -471,10 +491,35 @@ TEST_F(SettingsFiles, HandTypedItemsAreWrittenBackAsTheyWere) {
                                                       "1行目の1番目（年度が始まる月）「４」を4と読みました。\r\n") + settings()});
     EXPECT_TRUE(v.editorOpened);
     EXPECT_EQ(plat::fromCp932(tsupport::Installation::readBytes(settings())),
-              QStringLiteral("\"４\"\r\n12345さくら\"本校\"\r\n1\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"十一番目\"\r\n")
+              QStringLiteral("\"４\"\r\n\"12345さくら\"\"本校\"\"\"\r\n1\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"十一番目\"\r\n")
                   .arg(inst.root));
     // And it reads back as it was.
     EXPECT_EQ(visit().school, QStringLiteral("さくら\"本校\":99"));
+}
+
+// A month typed in quotes with a line feed inside them, in a file of LF line ends, is one item:
+// データ変更 writes it back in its quotes, so the file keeps its ten items and every item its place
+// (written bare, it once gave eleven items, the site text empty and the key folder the old item 4).
+TEST_F(SettingsFiles, AQuotedMonthWithALineFeedIsWrittenBackInItsQuotes) {
+    install(3);
+    const QString lf = QStringLiteral("\"4\n\"\n\"12345さくら小学校\"\n0\n0\n\"A:\\古い鍵\"\n\"\"\n\"職員室のPC\"\n\"\"\n\"\"\n\"\"\n");
+    tsupport::Installation::writeBytes(settings(), plat::toCp932(lf));
+    const PanelVisit v = visit();
+    EXPECT_EQ(v.startNotes, QStringList());
+    EXPECT_EQ(v.month, 4);
+    EXPECT_EQ(v.school, QStringLiteral("さくら小学校:99"));
+    EXPECT_EQ(v.notes, QStringList());
+    EXPECT_TRUE(v.editorOpened);
+    EXPECT_EQ(plat::fromCp932(tsupport::Installation::readBytes(settings())),
+              QStringLiteral("\"4\n\"\r\n\"12345さくら小学校\"\r\n0\r\n0\r\n\"%1USB\"\r\n\"\"\r\n\"職員室のPC\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n")
+                  .arg(inst.root));
+    // Read back at the next start: the same items, the new folder in item 5.
+    const PanelVisit again = visit();
+    EXPECT_EQ(again.startNotes, QStringList());
+    EXPECT_EQ(again.month, 4);
+    EXPECT_EQ(again.school, QStringLiteral("さくら小学校:99"));
+    EXPECT_EQ(again.panelFolder, inst.root + QStringLiteral("USB"));
+    EXPECT_EQ(st.settings.CommonItems.value(6), QStringLiteral("職員室のPC"));
 }
 
 TEST_F(Board, CourseStepChoosesTheOnlyLevel) {

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,12 @@
 #include <QTest>
 #include <QSet>
 #include <QTimer>
+#include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,28 +202,35 @@ TEST_F(Startup, AnEndlessOrHugeFileEndsTheProgramLikeAMissingOneWithoutHanging) 
 }
 
 // A path or common settings file that is there but empty, or common settings short of their ten
-// items, end the program as a missing one does, with the file's own name.
+// items (Excel's CSV drops empty items at the end), end the program as a missing one does, with the
+// file's own name and how many items it holds of how many it must.
 TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
-    struct Case { const char* what; std::function<QString(tsupport::Installation&)> spoil; };
+    struct Case { const char* what; std::function<QString(tsupport::Installation&)> spoil; const char* count; };
     const Case cases[] = {
         {"empty path file", [](tsupport::Installation& i) {
              i.writeText(i.root + QStringLiteral("パスデータ.txt"), {});
              return i.root + QStringLiteral("パスデータ.txt");
-         }},
+         }, "項目が0個しかありません（1個必要です）。"},
         {"empty common settings", [](tsupport::Installation& i) {
              i.writeText(i.common + QStringLiteral("共通データ.txt"), {});
              return i.common + QStringLiteral("共通データ.txt");
-         }},
+         }, "項目が0個しかありません（10個必要です）。"},
         {"blank lines only", [](tsupport::Installation& i) {
              i.writeText(i.common + QStringLiteral("共通データ.txt"), {QString(), QString()});
              return i.common + QStringLiteral("共通データ.txt");
-         }},
+         }, "項目が0個しかありません（10個必要です）。"},
         {"five of ten items", [](tsupport::Installation& i) {
              i.writeText(i.common + QStringLiteral("共通データ.txt"),
                          {QStringLiteral("4"), plat::quoted(QStringLiteral("12345さくら小学校")), QStringLiteral("0"),
                           QStringLiteral("0"), plat::quoted(QStringLiteral("D:\\鍵\\"))});
              return i.common + QStringLiteral("共通データ.txt");
-         }},
+         }, "項目が5個しかありません（10個必要です）。"},
+        {"Excel's CSV, the empty items at the end dropped", [](tsupport::Installation& i) {
+             i.writeText(i.common + QStringLiteral("共通データ.txt"),
+                         {QStringLiteral("4"), QStringLiteral("12345さくら小学校"), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("D:\\鍵\\"), QString(), QStringLiteral("職員室のPC")});
+             return i.common + QStringLiteral("共通データ.txt");
+         }, "項目が7個しかありません（10個必要です）。"},
     };
     for (const Case& c : cases) {
         env.boxes.shown.clear();
@@ -226,8 +240,8 @@ TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
         const QStringList before = snapshot(fresh.root);
         const auto box = loadExpectingEnd();
         EXPECT_EQ(box.title, QStringLiteral("注意")) << c.what;
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("ファイルの中身が足りません。"))) << c.what << ": " << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith(named)) << c.what << ": " << box.text.toStdString();
+        EXPECT_EQ(box.text, QStringLiteral("ファイルの中身が足りません。") + QString::fromUtf8(c.count) +
+                                QStringLiteral("\r\n") + named) << c.what;
         EXPECT_EQ(snapshot(fresh.root), before) << c.what;
     }
     // All ten items, the last ones empty as the system writes them, start as before.
@@ -240,19 +254,23 @@ TEST_F(Startup, AnEmptyOrShortFileEndsTheProgramNamingIt) {
 }
 
 // A common folder that is not there is named as the path file holds it, whatever the file's encoding,
-// so that the teacher finds the line to put right.
+// so that the teacher finds the line to put right; its first 40 characters where it is longer.
 TEST_F(Startup, AMissingCommonFolderIsNamedAsThePathFileHoldsIt) {
     QString windows = QStringLiteral("Z:") + inst.root.toUpper() + QStringLiteral("無い共通\\");
     windows.replace(u'/', u'\\');
+    ASSERT_GT(windows.size(), 41);
+    const auto named = [](const QString& folder) { return folder.left(40) + QStringLiteral("…"); };
     const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
     struct Case { const char* what; QByteArray bytes; QString text; };
     const Case cases[] = {
         {"Windows-style, CP932", plat::toCp932(plat::quoted(windows) + QStringLiteral("\r\n")),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows))},
         {"Windows-style, UTF-8", (plat::quoted(windows) + QStringLiteral("\r\n")).toUtf8(),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows)},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows))},
         {"no separator at the end", plat::toCp932(windows.chopped(1)),
-         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(windows.chopped(1))},
+         QStringLiteral("パスデータ.txtの共通フォルダ「%1」がありません。").arg(named(windows.chopped(1)))},
+        {"a short folder", plat::toCp932(QStringLiteral("Z:\\無い共通\\")),
+         QStringLiteral("パスデータ.txtの共通フォルダ「Z:\\無い共通\\」がありません。")},
         {"item 1 empty", plat::toCp932(QStringLiteral("\"\",\"予備\"\r\n")),
          QStringLiteral("パスデータ.txtに共通フォルダが書かれていません。")},
     };
@@ -264,6 +282,147 @@ TEST_F(Startup, AMissingCommonFolderIsNamedAsThePathFileHoldsIt) {
         EXPECT_EQ(box.title, QStringLiteral("注意"));
         EXPECT_EQ(box.text, c.text + QStringLiteral("\r\n") + pathFile);
         EXPECT_EQ(env.boxes.shown.size(), 1);
+    }
+}
+
+// Every file a school edits, as Excel and older editors save it: Excel's "Unicode テキスト" (UTF-16 LE
+// behind its mark, TABs between the cells), tab-separated text in CP932, UTF-16 from a tool that
+// writes no mark, and the DOS end-of-file mark 0x1A right after the last item. Each starts as the
+// file of commas does: nothing told, every level's criteria, every sound category, the common folder
+// and the site code read.
+TEST_F(Startup, EveryFileReadsAsExcelAndOlderEditorsSaveIt) {
+    const QString criteria = inst.data + QStringLiteral("タイム回数データ.txt");
+    const QString soundList = inst.sounds + QStringLiteral("新音ファイル.txt");
+    const QString pathFile = inst.root + QStringLiteral("パスデータ.txt");
+    const QString common = inst.common + QStringLiteral("共通データ.txt");
+    const auto text = [](const QString& file) { return plat::fromCp932(tsupport::Installation::readBytes(file)); };
+    // Cells as a sheet holds them: TABs between them, quotes only where a cell needs them.
+    const auto tabs = [](QString t) { return t.remove(u'"').replace(u',', u'\t'); };
+    const auto unicode = [](const QString& t) { return tsupport::utf16Bytes(t, true); };
+    const auto noMark = [](const QString& t) { return tsupport::utf16Bytes(t, true).mid(2); };
+    const auto noMarkBE = [](const QString& t) { return tsupport::utf16Bytes(t, false).mid(2); };
+    const auto endMark = [](const QString& t) { return plat::toCp932(t.chopped(2)) + "\x1a"; };
+    struct Case { const char* what; QString file; std::function<QByteArray(const QString&)> save; };
+    const Case cases[] = {
+        {"criteria as Excel's Unicode text", criteria, [&](const QString& t) { return unicode(tabs(t)); }},
+        {"criteria as tab-separated text", criteria, [&](const QString& t) { return plat::toCp932(tabs(t)); }},
+        {"criteria as UTF-16 without the mark", criteria, [&](const QString& t) { return noMark(tabs(t)); }},
+        {"criteria with 0x1A after the last item", criteria, endMark},
+        {"sound list as Excel's Unicode text", soundList, [&](const QString& t) { return unicode(tabs(t)); }},
+        {"sound list as tab-separated text", soundList, [&](const QString& t) { return plat::toCp932(tabs(t)); }},
+        {"sound list as Excel's CSV with 0x1A after the last \"*\"", soundList,
+         [&](const QString& t) { return endMark(QString(t).remove(u'"')); }},
+        {"path file with 0x1A after its folder", pathFile,
+         [&](const QString& t) { return plat::toCp932(t.left(t.indexOf(QStringLiteral("\r\n")))) + "\x1a"; }},
+        {"path file as UTF-16 big-endian without the mark", pathFile, noMarkBE},
+        {"common settings as UTF-16 without the mark", common, noMark},
+        {"common settings with 0x1A after the last item", common, endMark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.boxes.shown.clear();
+        inst.writeStandardSetup();
+        fw::resetState();
+        tsupport::Installation::writeBytes(c.file, c.save(text(c.file)));
+        fw::LoadStartupData();
+        for (const auto& b : env.boxes.shown) ADD_FAILURE() << b.title.toStdString() << ": " << b.text.toStdString();
+        const auto& cr = S().criteria;
+        for (int level = 1; level <= 3; ++level) {
+            EXPECT_EQ(cr.PassTime[level], 60) << level;
+            EXPECT_EQ(cr.ClearPoints[level], 30) << level;
+            EXPECT_EQ(cr.RecentDays[level], QStringLiteral("7")) << level;
+        }
+        EXPECT_EQ(cr.RowTexts[0].value(0), QStringLiteral("目標Time"));
+        const auto& t = S().sounds.SoundTable;
+        for (int k = 1; k <= 10; ++k) {
+            EXPECT_EQ(t[k][1], QStringLiteral("snd%1").arg(k)) << k;
+            EXPECT_EQ(t[k][21], QStringLiteral("1")) << k;
+        }
+        EXPECT_EQ(S().folders.CommonFolder, inst.common);
+        EXPECT_EQ(S().settings.SchoolYearStartMonth, 4);
+        EXPECT_EQ(S().settings.SiteCode, QStringLiteral("12345"));
+        EXPECT_EQ(S().settings.SiteName, QStringLiteral("テスト小学校"));
+    }
+}
+
+// A sheet's second column beside the common settings' items, as Excel's Unicode text saves it (and
+// as a teacher types it in Notepad): a TAB after each item, a note after some. Each item reads as it does without the notes, and
+// the teacher is told once which notes were not read as items.
+TEST_F(Startup, NotesAfterATabBesideTheCommonSettingsMoveNoItem) {
+    const QString file = inst.common + QStringLiteral("共通データ.txt");
+    const QString text = QStringLiteral(
+        "4\t年度の始まる月\r\n\"12345さくら小学校\"\t塾番号と塾名\r\n0\t\r\n0\t\r\n\"D:\\鍵\"\t\"鍵の場所, 変えないこと\"\r\n"
+        "\"\"\t\r\n\"\"\t\r\n\"\"\t\r\n\"\"\t\r\n\"\"\t予備\r\n");
+    for (const QByteArray& bytes : {tsupport::utf16Bytes(text, true), plat::toCp932(text)}) {
+        env.boxes.shown.clear();
+        tsupport::Installation::writeBytes(file, bytes);
+        fw::LoadStartupData();
+        const auto& s = S().settings;
+        EXPECT_EQ(s.SchoolYearStartMonth, 4);
+        EXPECT_EQ(s.SiteCode, QStringLiteral("12345"));
+        EXPECT_EQ(s.SiteName, QStringLiteral("さくら小学校"));
+        EXPECT_EQ(s.ShowStatus2Pupils, 0);
+        EXPECT_EQ(s.KeyFileFolder, QStringLiteral("D:\\鍵"));
+        EXPECT_EQ(s.CommonItems.size(), 10);
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].text,
+                  QStringLiteral("共通データ.txtに正しくない項目があります。\r\n"
+                                 "1行目の1番目（年度が始まる月）の後のTABからの「年度の始まる月」は、項目として読んでいません。\r\n"
+                                 "2行目の2番目（塾名）の後のTABからの「塾番号と塾名」は、項目として読んでいません。\r\n"
+                                 "5行目の5番目（鍵ファイルの場所）の後のTABからの「鍵の場所, 変えないこと」は、項目として読んでいません。\r\n"
+                                 "10行目の10番目の後のTABからの「予備」は、項目として読んでいません。\r\n") +
+                      file);
+    }
+}
+
+// Every "注意" of the start-up fits the smallest screen a school has, 800 x 600, its OK button on it,
+// however long the items it quotes (a site text of 3,000 characters once made a box 1,204 px high)
+// and however many findings it has: shown by the real message box on the real start-up.
+TEST_F(Startup, EveryStartUpNoteFitsAnEightHundredBySixHundredScreen) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LE(screen.width(), 800) << "the boxes are laid out for the screen they are on";
+    const QString longText = QString(3000, QChar(0x3042));
+    // The common settings: every item faulty and quoted whole, a bad byte in the site text, notes.
+    QByteArray common = plat::toCp932(QStringLiteral("x%1\r\n\"12345%1").arg(longText)) + "\x81\x20" +
+                        plat::toCp932(QStringLiteral("\"\r\ny%1\r\n0\r\n\"\"\r\n").arg(longText));
+    for (int i = 6; i <= 30; ++i) common += plat::toCp932(QStringLiteral("\"%1\"\tメモ%1\r\n").arg(longText));
+    tsupport::Installation::writeBytes(inst.common + QStringLiteral("共通データ.txt"), common);
+    // The criteria: every line short of items, letters in every number, both sections of the note.
+    QStringList criteria{QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,")};
+    for (int level = 1; level <= 8; ++level) criteria << QStringLiteral("4O%1,9O%1,6O%1").arg(longText);
+    writeCriteriaLines(criteria);
+    // The sound list: the correct answers' files, long names, missing.
+    QString names;
+    for (int i = 0; i < 15; ++i) names += QStringLiteral("\"%1%2\",").arg(longText.left(200)).arg(i);
+    tsupport::Installation::writeText(inst.sounds + QStringLiteral("新音ファイル.txt"),
+                                      tsupport::Installation::soundListLines(2, QStringLiteral("\"正解音2\",") + names + QStringLiteral("\"*\"")));
+
+    plat::setMessageBoxes(nullptr);
+    struct Seen { QSize size; QString text; };
+    QList<Seen> seen;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seen.push_back({box->frameGeometry().size(), box->text()});
+                box->buttons().value(0)->click();
+            }
+    });
+    answer.start();
+    fw::LoadStartupData();
+    answer.stop();
+    plat::setMessageBoxes(&env.boxes);
+
+    ASSERT_EQ(seen.size(), 3);
+    const char* files[] = {"共通データ.txt", "タイム回数データ.txt", "新音ファイル.txt"};
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_TRUE(seen[i].text.startsWith(QString::fromUtf8(files[i]))) << seen[i].text.left(40).toStdString();
+        EXPECT_TRUE(seen[i].text.contains(QStringLiteral("…")));
+        EXPECT_LE(seen[i].size.width(), 800);
+        // Its window's title bar and the screen's edges besides.
+        EXPECT_LE(seen[i].size.height(), 600 - 40);
     }
 }
 
@@ -290,8 +449,18 @@ TEST_F(Startup, CommonSettingsItemsThatAreNotWhatTheyMustBeAreToldOnce) {
         {"4", "12345さくら小学校", "2", "3行目の3番目（状態2の子の表示）「2」は0か1ではありません。", 4, "12345", "さくら小学校", 2},
         {"4", "12345さくら小学校", "x", "3行目の3番目（状態2の子の表示）「x」を0と読みました。", 4, "12345", "さくら小学校", 0},
         {"4", "12345さくら小学校", "１", "3行目の3番目（状態2の子の表示）「１」を1と読みました。", 4, "12345", "さくら小学校", 1},
+        // Not read as written, or beside a note after a TAB: told, the item read as the reader reads it.
+        {"4", "12345さくら\"本校", "0", "2行目の2番目（塾名）の「\"」の後の「本校\"」は読んでいません。", 4, "12345", "さくら", 0},
+        {"4\t年度の始まり", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）の後のTABからの「年度の始まり」は、項目として読んでいません。",
+         4, "12345", "さくら小学校", 0},
+        // An item quoted in the note: its first 40 characters.
+        {"4", "12345さくら小学校", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一",
+         "3行目の3番目（状態2の子の表示）「一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十…」を0と読みました。",
+         4, "12345", "さくら小学校", 0},
+        {"\"4\r\n月\"", "12345さくら小学校", "0", "1行目の1番目（年度が始まる月）「4⏎月」を4と読みました。", 4, "12345", "さくら小学校", 0},
         // Right as they stand.
         {"\"4\"", "12345さくら小学校", "1", nullptr, 4, "12345", "さくら小学校", 1},
+        {"4", "12345さくら\"\"本校\"\"", "0", nullptr, 4, "12345", "さくら\"本校\"", 0},
         {"12", "00000さくら小学校", "0", nullptr, 12, "", "00000さくら小学校", 0},
         {"04", "さくら小学校", "0", nullptr, 4, "", "さくら小学校", 0},
     };
@@ -450,7 +619,8 @@ TEST_F(Startup, ALetterInACriteriaNumberIsReadAsEverAndToldOnce) {
     EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("読みました")), 3);
 }
 
-// Many findings are named up to ten, then counted, line faults and typos each on their own.
+// Many findings are named up to ten in all, line faults first, then counted, so that the note fits
+// the screen.
 TEST(CriteriaNote, NamedUpToTenThenCounted) {
     fw::CriteriaLines read;
     read.rows.push_back({QStringList(12, QStringLiteral("見出し")), 1, 12});
@@ -463,7 +633,9 @@ TEST(CriteriaNote, NamedUpToTenThenCounted) {
                                                "5行目は空の行です。飛ばして読みました。\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("14行目は空の行です。飛ばして読みました。\r\nほかに3か所あります。\r\n"
                                              "タイム回数データ.txtに数として読めない")));
-    EXPECT_TRUE(text.contains(QStringLiteral("3行目（レベル2）の1番目「目標Time」：「1x」を1と読みました。\r\nほかに17か所あります。\r\n/d/")));
+    // Ten in all, the line faults first: the typos are counted.
+    EXPECT_TRUE(text.contains(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
+                                             "27か所あります。\r\n/d/")));
     EXPECT_FALSE(text.contains(QStringLiteral("レベル4～5の行がありません"))) << "the eleventh line finding is counted";
     read.rows.resize(1);
     read.emptyLines.clear();

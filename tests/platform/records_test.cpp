@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "tests/support/results_support.h"
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -216,6 +218,131 @@ TEST(RewriteFile, NothingIsWrittenThroughWhatLiesUnderTheTemporaryName) {
     }
 }
 
+// What a file's mode and group are on disk.
+struct Stat {
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+Stat statOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {mode_t(st.st_mode & 07777), st.st_gid};
+}
+
+// A group the test may give a file other than its own: any group as root, else one it is a member of.
+std::optional<gid_t> anotherGroup() {
+    if (::geteuid() == 0) return gid_t(::getegid() + 4242);
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid()) return groups[i];
+    return std::nullopt;
+}
+
+// The new file is what the old one was for the other accounts of the class, whatever the umask of
+// the teacher's session: its permission bits, its group where the system lets the writer give it;
+// a link at the name (a school's central copy) is followed, the file it leads to replaced in its
+// own folder, the link kept. Each rewrite runs in a process of its own, under its umask.
+TEST(RewriteFile, KeepsTheModeTheGroupAndTheLinkOfTheFileItReplaces) {
+    enum class Link { None, Relative, Absolute, TwoLinks };
+    struct Case { const char* what; mode_t mode; mode_t umask; Link link; bool otherGroup; };
+    const Case cases[] = {
+        {"0644 under umask 077", 0644, 077, Link::None, false},
+        {"0664 under umask 022", 0664, 022, Link::None, false},
+        {"0600 under umask 0", 0600, 0, Link::None, false},
+        {"0664 of another group under umask 077", 0664, 077, Link::None, true},
+        {"a relative link to a central copy", 0644, 077, Link::Relative, false},
+        {"an absolute link", 0664, 022, Link::Absolute, true},
+        {"a link to a link", 0640, 077, Link::TwoLinks, false},
+    };
+    const std::optional<gid_t> group = anotherGroup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherGroup && !group) {
+            std::printf("no other group to give a file here: %s not tried\n", c.what);
+            continue;
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/中央")));
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/共通")));
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/途中")));
+        const QString central = dir.path() + QStringLiteral("/中央/共通データ.txt");
+        const QString named = dir.path() + QStringLiteral("/共通/共通データ.txt");
+        const QString target = c.link == Link::None ? named : central;
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+        f.close();
+        const QByteArray t = QFile::encodeName(target);
+        ASSERT_EQ(::chmod(t.constData(), c.mode), 0);
+        if (c.otherGroup) ASSERT_EQ(::chown(t.constData(), uid_t(-1), *group), 0);
+        const QByteArray n = QFile::encodeName(named);
+        switch (c.link) {
+        case Link::None: break;
+        case Link::Relative: ASSERT_EQ(::symlink("../中央/共通データ.txt", n.constData()), 0); break;
+        case Link::Absolute: ASSERT_EQ(::symlink(t.constData(), n.constData()), 0); break;
+        case Link::TwoLinks: {
+            const QByteArray mid = QFile::encodeName(dir.path() + QStringLiteral("/途中/共通データ.txt"));
+            ASSERT_EQ(::symlink("../中央/共通データ.txt", mid.constData()), 0);
+            ASSERT_EQ(::symlink(mid.constData(), n.constData()), 0);
+            break;
+        }
+        }
+        const Stat before = statOf(target);
+        const QString linkTo = QFile::symLinkTarget(named);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::umask(c.umask);
+            _exit(plat::rewriteFile(named, QByteArray("new\r\n")) ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        EXPECT_EQ(fileBytes(named), QByteArray("new\r\n"));
+        EXPECT_EQ(fileBytes(target), QByteArray("new\r\n"));
+        EXPECT_EQ(statOf(target).mode, c.mode);
+        EXPECT_EQ(statOf(target).group, before.group);
+        EXPECT_EQ(QFileInfo(named).isSymLink(), c.link != Link::None);
+        EXPECT_EQ(QFile::symLinkTarget(named), linkTo);
+        for (const char* folder : {"/中央", "/共通", "/途中"}) {
+            const QStringList left = QDir(dir.path() + QString::fromUtf8(folder)).entryList(QDir::Files | QDir::System | QDir::Hidden);
+            for (const QString& name : left)
+                EXPECT_FALSE(name.contains(QStringLiteral(".tmp"))) << folder << ": " << name.toStdString();
+        }
+    }
+}
+
+// The temporary file has the old file's mode from its first byte on: a writer killed in the middle
+// of its write leaves nothing another account can read that the file itself would not let it.
+TEST(RewriteFile, TheTemporaryFileHasTheModeOfTheFileFromItsFirstByte) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/タイム回数データ.txt");
+    for (const mode_t mode : {mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(plat::rewriteFile(path, QByteArray("old\r\n")));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::umask(mode == 0644 ? 077 : 0);
+            plat::rewriteFile(path, QByteArray(64 << 20, 'x'));
+            _exit(0);
+        }
+        const QString left = path + QStringLiteral(".tmp%1").arg(writer);
+        for (int i = 0; i < 5000 && QFileInfo(left).size() == 0; ++i) usleep(1000);
+        const Stat temporary = statOf(left);
+        kill(writer, SIGKILL);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_GT(QFileInfo(left).size(), 0);
+        EXPECT_EQ(temporary.mode, mode);
+        QFile::remove(left);
+    }
+}
+
 // A missing record file is made as a new file, never through a link; anything but a regular file is
 // refused.
 TEST(RecordFile, IsCreatedOnlyAsANewFileAndOnlyAFileIsOpened) {
@@ -314,6 +441,12 @@ TEST(RewriteFile, AFailureLeavesTheOriginalAsItWas) {
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({QStringLiteral("busy")}));
     EXPECT_FALSE(plat::rewriteFile(dir.path() + QStringLiteral("/none/x.txt"), QByteArray("x")));
+    // A link that leads nowhere: nothing is made, neither where it leads nor in its place.
+    const QString dangling = dir.path() + QStringLiteral("/共通データ.txt");
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/gone/共通データ.txt"), dangling));
+    EXPECT_FALSE(plat::rewriteFile(dangling, QByteArray("x")));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/gone")));
 }
 
 // ---- a journal's header from anyone ---------------------------------------------------------------

@@ -82,6 +82,25 @@ TEST(DecodeText, TheMarkTheBytesAndWhatTheyReadAsDecideTheEncoding) {
         {"empty", QByteArray(), QString(), E::Cp932, true},
         {"ASCII", QByteArray("1,\"abc\"\r\n"), QStringLiteral("1,\"abc\"\r\n"), E::Cp932, true},
         {"the mark inside is a character", names.toUtf8() + mark, names + QChar(0xFEFF), E::Utf8, true},
+        // UTF-16 without its mark: the zero bytes of its ASCII characters tell it and its byte order.
+        {"UTF-16 LE without the mark", utf16(names, true).mid(2), names, E::Utf16LE, true},
+        {"UTF-16 BE without the mark", utf16(names, false).mid(2), names, E::Utf16BE, true},
+        {"UTF-16 LE without the mark, ASCII only", utf16(QStringLiteral("4\r\nabc"), true).mid(2),
+         QStringLiteral("4\r\nabc"), E::Utf16LE, true},
+        {"UTF-16 LE without the mark, 一 and the ideographic blank among the kanji",
+         utf16(QStringLiteral("山田　一郎,2016\r\n"), true).mid(2), QStringLiteral("山田　一郎,2016\r\n"), E::Utf16LE, true},
+        {"a zero byte in CP932 is no character", plat::toCp932(QStringLiteral("山田")) + QByteArray(1, '\0') + "abc",
+         QStringLiteral("山田\uFFFDabc"), E::Cp932, false},
+        {"zero bytes at the end of UTF-8, as a power cut leaves them", names.toUtf8() + QByteArray(6, '\0'),
+         names + QString(6, QChar::ReplacementCharacter), E::Utf8, false},
+        {"a NUL behind the mark", utf16(QStringLiteral("4\r\n"), true) + QByteArray(2, '\0'),
+         QStringLiteral("4\r\n\uFFFD"), E::Utf16LE, false},
+        // The end-of-file mark ends the text, whatever follows it.
+        {"0x1A after the last item", QByteArray("*\x1a"), QStringLiteral("*"), E::Cp932, true},
+        {"0x1A in the middle", QByteArray("a,b\x1a,c\r\n"), QStringLiteral("a,b"), E::Cp932, true},
+        {"0x1A in UTF-16 LE", utf16(QStringLiteral("山田\x1a\r\n"), true), QStringLiteral("山田"), E::Utf16LE, true},
+        {"0x1A in UTF-8 behind the mark", mark + QStringLiteral("山田\x1a佐藤").toUtf8(), QStringLiteral("山田"),
+         E::Utf8Marked, true},
     };
     for (const Case& c : cases) {
         const plat::DecodedText d = plat::decodeText(c.bytes);
@@ -122,8 +141,55 @@ TEST(ItemReader, SplitsItemsAsTheOriginalsInputDid) {
         {"\"open", {"open"}},
         {"a\r\n\r\n  \r\n\x1a", {"a"}},
         {"", {}},
+        // A row without a comma has its cells split by TABs; in a row of commas a TAB is a blank.
+        {"40\t90\t60\r\n1\t2\r\n", {"40", "90", "60", "1", "2"}},
+        {"a\t\tb\t\r\nc", {"a", "", "b", "", "c"}},
+        {"a,\tb\t,c", {"a", "b", "c"}},
+        {"\"x,y\"\tz", {"x,y", "z"}},
+        {"\"x\ty\",z", {"x\ty", "z"}},
+        {" 4 \t年度の始まり月\r\n", {"4", "年度の始まり月"}},
+        {" \t \r\nq", {"", "q"}},
+        // The end-of-file mark ends the text wherever it stands.
+        {"..\\共通\\\x1a", {"..\\共通\\"}},
+        {"a,b\x1a,c\r\nd", {"a", "b"}},
+        {"正解音1,a,*\x1a", {"正解音1", "a", "*"}},
+        // A quote doubled inside a quoted item is one quote, as Excel writes it.
+        {"\"12345さくら\"\"本校\"\"\",0", {"12345さくら\"本校\"", "0"}},
+        {"\"\"\"\"\t\"a\"\"\"", {"\"", "a\""}},
+        {"\"\",\"\"", {"", ""}},
+        {"a\"\"b,c", {"a\"\"b", "c"}},
+        // A quote no quote closes reads as if it were not there.
+        {"\"open,next", {"open", "next"}},
+        {"\"4\n\",5", {"4\n", "5"}},
     };
     for (const Case& c : cases) EXPECT_EQ(items(QByteArray(c.input)), c.expected) << c.input;
+}
+
+// What the reader passed over: text after a closing quote, a quote never closed; and what ended each
+// item. The common settings are written back only from items read as they were written.
+TEST(ItemReader, TellsWhatItPassedOverAndWhatEndedEachItem) {
+    using End = plat::TextItem::End;
+    struct Case { const char* input; QString text; QString passedOver; bool unclosed; End end; };
+    const Case cases[] = {
+        {"a,b", "a", "", false, End::Comma},
+        {"a\tb", "a", "", false, End::Tab},
+        {"a\r\nb", "a", "", false, End::Line},
+        {"a", "a", "", false, End::Text},
+        {"\"q\" ,b", "q", "", false, End::Comma},
+        {"\"q\"junk ,b", "q", "junk", false, End::Comma},
+        {"\"12345さくら\"本校\"\"\r\n", "12345さくら", "本校\"\"", false, End::Line},
+        {"\"open,b", "open", "", true, End::Comma},
+        {"\"a\"\"b\"\tc", "a\"b", "", false, End::Tab},
+    };
+    for (const Case& c : cases) {
+        plat::ItemReader r{QByteArray(c.input)};
+        const plat::TextItem item = r.next();
+        EXPECT_EQ(item.text, c.text) << c.input;
+        EXPECT_EQ(item.passedOver, c.passedOver) << c.input;
+        EXPECT_EQ(item.unclosed, c.unclosed) << c.input;
+        EXPECT_EQ(item.end, c.end) << c.input;
+        EXPECT_EQ(item.asWritten(), c.passedOver.isEmpty() && !c.unclosed) << c.input;
+    }
 }
 
 // Every program asks atEnd before each item: with hundreds of thousands of blank lines before the
@@ -163,6 +229,8 @@ TEST(ItemReader, ReadsLineByLineWithTheLineNumbers) {
         {"\"x,\r\ny\",2\r\nz", {"1:x,\r\ny|2", "3:z"}},
         {"a,", {"1:a|"}},
         {"  1 , 2 \r\n \r\n\r\n", {"1:1|2"}},
+        {"a\tb\t\r\nc,d\te\r\n\"x\ty\"\tz", {"1:a|b|", "2:c|d\te", "3:x\ty|z"}},
+        {"\"4\n\"\n5", {"1:4\n", "3:5"}},
     };
     for (const Case& c : cases) {
         plat::ItemReader r{QByteArray(c.input)};

@@ -245,26 +245,27 @@ TEST_F(RosterFile, ARepeatedPupilNumberKeepsItsFirstLine) {
 }
 
 // The roster's lines are split in place; every item reads as the sequential input reads it, line by
-// line: quotes, blanks and tabs, text after a closing quote, missing and surplus items, long texts.
+// line: quotes, blanks and tabs, text after a closing quote, a quote never closed, missing and
+// surplus items, long texts, the end-of-file mark.
 TEST_F(RosterFile, ItemsReadAsTheSequentialInputReadsThem) {
     const QStringList lines{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
                             QStringLiteral("  2 ,\t2016\t, 0 ,0, \"a,b\" ,0,\"x\"y,\"z"),
                             QStringLiteral("3,2016,0,0,名前 \t,0,  spare  ,\"\"tail"),
                             QStringLiteral("4,2016"),
-                            QStringLiteral("5,2016,1,2,\"unclosed, name,0,\"\",\"\""),
+                            QStringLiteral("5,2016,1,2,\"unclosed name,0,\"\",\"\""),
                             QStringLiteral("6,2016,0,0,\"長い名前はここで二十文字を超えてしまうのでそこで切られる\",0,,,surplus,items"),
-                            QStringLiteral(" \t\x1A"),
+                            QStringLiteral(" \t"),
                             QStringLiteral(",2016,0,0,\"no number\",0"),
                             QStringLiteral("\"7\",\"2016\",\"0\",\"0\",\"quoted numbers\",\"0\",\"\",\"\""),
                             QStringLiteral("8,2016,0,0,\"\",0,\"  \",\"\t\""),
-                            QStringLiteral("9,2016,0,0,\x1A,0")};
+                            QStringLiteral("9,2016,0,0,\"山田 \"\"ﾀﾛｳ\"\"\",0\x1A,\"after the mark\"")};
     inst.writeRoster(lines);
 
     // The same lines through plat::ItemReader, one line at a time.
     std::vector<fw::RosterEntry> expected;
     QList<int> expectedOut;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        plat::ItemReader r = plat::ItemReader::ofText(lines[i]);
+        plat::ItemReader r(plat::toCp932(lines[i]));
         if (r.atEnd()) continue;
         QString items[8];
         for (QString& it : items) it = r.nextText();
@@ -329,6 +330,15 @@ TEST_F(RosterFile, TabSeparatedRowsAsHandsAndEditorsLeaveThem) {
          plat::toCp932(QStringLiteral("1\t2016\t0\t0\t\"山田,\"\"太郎\"\"\"\t0\r\n")), {QStringLiteral("山田,\"太郎\"")}, {}},
         {"a CSV name holding a TAB", plat::toCp932(QStringLiteral("1,2016,0,0,\"山\t田\",0\r\nx,2016,0,0,\"a\tb\",0\r\n")),
          {QStringLiteral("山\t田")}, {2}},
+        {"Excel's CSV of six cells, 0x1A right after the last", plat::toCp932(QStringLiteral("1,2016,0,0,山田,0\r\n100,1986,0,0,師匠,0")) + "\x1a",
+         {QStringLiteral("山田"), QStringLiteral("師匠")}, {}},
+        {"0x1A in the middle: the rest is no part of the roster",
+         plat::toCp932(QStringLiteral("1,2016,0,0,山田,0\r\n")) + "\x1a" + plat::toCp932(QStringLiteral("x,2016,0,0,佐藤,0\r\n")),
+         {QStringLiteral("山田")}, {}},
+        {"UTF-16 without the mark, TABs", utf16le(QStringLiteral("1\t2016\t0\t0\t山田\t0\r\n2\t2015\t0\t0\t佐藤\t0\r\n")).mid(2),
+         {QStringLiteral("山田"), QStringLiteral("佐藤")}, {}},
+        {"a TSV cell with a comma of its own", plat::toCp932(QStringLiteral("1\t2016\t0\t0\t山田,太郎\t0\r\n")),
+         {QStringLiteral("山田,太郎")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
