@@ -167,7 +167,9 @@ TEST_F(PrinterTest, EveryFillStyleOnPaperAsOnTheScreen) {
         int paperInk = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x) paperInk += dark(paper, x, y);
-        if (style == 1) EXPECT_EQ(paperInk, 0);
+        if (style == 1) {
+            EXPECT_EQ(paperInk, 0);
+        }
     }
 }
 
