@@ -354,7 +354,12 @@ QLabel* Form::label(const QString& name, const QString& caption, int left, int t
 
 QLabel* Form::boldCentredLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                                int width, int height, double points, std::uint32_t fore) {
-    auto* l = new QLabel(caption, parent);
+    return makeBoldCentred(new QLabel(parent), name, caption, left, top, width, height, points, fore);
+}
+
+QLabel* Form::makeBoldCentred(QLabel* l, const QString& name, const QString& caption, int left, int top, int width,
+                              int height, double points, std::uint32_t fore) {
+    l->setText(caption);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     setForeColor(l, fore);

@@ -64,6 +64,9 @@ public:
     // A bold, centred label in `parent`: the form itself or one of its panels.
     QLabel* boldCentredLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                              int width, int height, double points, std::uint32_t fore = 0x000000);
+    // The same for a label of the caller's own kind, made in its parent.
+    QLabel* makeBoldCentred(QLabel* l, const QString& name, const QString& caption, int left, int top, int width,
+                            int height, double points, std::uint32_t fore = 0x000000);
     // Control arrays: a new element copies the template's geometry, colours, font and caption and
     // starts hidden.
     QLabel* cloneLabel(QLabel* tmpl, const QString& name);

@@ -64,13 +64,40 @@ void Canvas::line(double x1, double y1, double x2, double y2, std::uint32_t colo
     drawn();
 }
 
+Qt::BrushStyle fillPattern(int fillStyle) {
+    switch (fillStyle) {
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::BDiagPattern;
+    case 5: return Qt::FDiagPattern;
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+    }
+}
+
 void Canvas::box(double x1, double y1, double x2, double y2, std::uint32_t color, bool filled) {
     QPainter* p = painter();
     if (!p) return;
     QRectF r(QPointF(toPxX(x1), toPxY(y1)), QPointF(toPxX(x2), toPxY(y2)));
     r = r.normalized();
-    if (filled) p->fillRect(r, vbColor(color));
-    else if (fillColor >= 0) p->fillRect(r, vbColor(std::uint32_t(fillColor)));
+    const Qt::BrushStyle pattern = fillPattern(fillStyle);
+    if (filled) {
+        p->fillRect(r, vbColor(color));
+    } else if (pattern == Qt::SolidPattern) {
+        p->fillRect(r, vbColor(fillColor));
+    } else if (pattern != Qt::NoBrush) {
+        // A hatch is 8 device pixels a line: on a printer of 600 dots an inch that is a grey film.
+        // Drawn at 96 dots an inch and scaled, its lines stand 1/12 inch apart as on the screen.
+        const double kx = device()->logicalDpiX() / 96.0, ky = device()->logicalDpiY() / 96.0;
+        p->save();
+        p->setRenderHint(QPainter::NonCosmeticBrushPatterns, true);
+        p->scale(kx, ky);
+        p->fillRect(QRectF(r.x() / kx, r.y() / ky, r.width() / kx, r.height() / ky),
+                    QBrush(vbColor(fillColor), pattern));
+        p->restore();
+    }
     p->setPen(QPen(vbColor(color), penPx(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p->setBrush(Qt::NoBrush);
     p->drawRect(r);

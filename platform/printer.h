@@ -15,6 +15,11 @@ class QPaintDevice;
 
 namespace plat {
 
+// A fill style as a picture box takes it: 0 solid, 1 transparent (no brush), 2 horizontal lines,
+// 3 vertical lines, 4 upward diagonals, 5 downward diagonals, 6 cross, 7 diagonal cross; any other
+// value is transparent.
+Qt::BrushStyle fillPattern(int fillStyle);
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -27,14 +32,16 @@ public:
     double fontSize = 9;                  // points
     bool fontBold = false;
     std::uint32_t foreColor = 0x000000;   // &HBBGGRR
-    std::int64_t fillColor = -1;          // inside of boxes; -1 leaves them open
+    int fillStyle = 1;                    // inside of boxes, as a picture box takes it (fillPattern)
+    std::uint32_t fillColor = 0x000000;
     double currentX = 0, currentY = 0;    // twips
 
     // Prints at the current position; the position then stands at the start of the next line.
     void print(const QString& text);
     void printAt(double x, double y, const QString& text);
     void line(double x1, double y1, double x2, double y2, std::uint32_t color);
-    // A box; `filled` fills it with its own colour, otherwise fillColor (when set) fills the inside.
+    // A box; `filled` fills it with its own colour, otherwise the inside is filled in fillStyle and
+    // fillColor. A hatch's lines stand as far apart on paper as on the screen, 1/12 inch.
     void box(double x1, double y1, double x2, double y2, std::uint32_t color, bool filled = false);
     // A dot as wide as the pen.
     void pset(double x, double y, std::uint32_t color);

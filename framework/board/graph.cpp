@@ -44,16 +44,11 @@ QString GraphTimeText(std::int32_t result) { return QString::number(result) + QS
 
 namespace {
 
-// The first row holding the name; the rows show a name cut to five characters, so a longer name is
-// looked for as they show it.
-int rowOf(const QStringList& rows, const QString& name) {
-    if (name.isEmpty()) return -1;
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].contains(name)) return i;
-    const QString cut = name.left(5);
-    if (cut == name) return -1;
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].contains(cut)) return i;
+// The pupil's row, -1 when the ranking has none.
+int rowOf(const GraphRanking& r, int pupil) {
+    const auto n = std::min<std::size_t>(std::size_t(r.rows.size()), r.pupils.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (r.pupils[i] == pupil) return int(i);
     return -1;
 }
 
@@ -111,24 +106,24 @@ private:
 
 }  // namespace
 
-void TakePointsFigures(const QStringList& rows, const QString& name, GraphFigures& f) {
+void TakePointsFigures(const GraphRanking& points, int pupil, GraphFigures& f) {
     f.sitePupilCount = 0;
     f.sitePointsSum = 0;
-    for (const QString& row : rows) {
+    for (const QString& row : points.rows) {
         const double p = plat::Val(row.right(5));
         if (p > 0) {
             f.sitePupilCount += 1;
             f.sitePointsSum += p;
         }
     }
-    const int r = rowOf(rows, name);
-    f.pointsRank = r >= 0 ? rows[r].left(3) : QString();
-    f.points = r >= 0 ? plat::Val(rows[r].right(5)) : 0;
+    const int r = rowOf(points, pupil);
+    f.pointsRank = r >= 0 ? points.rows[r].left(3) : QString();
+    f.points = r >= 0 ? plat::Val(points.rows[r].right(5)) : 0;
 }
 
-void TakeTimeRank(const QStringList& rows, const QString& name, GraphFigures& f) {
-    const int r = rowOf(rows, name);
-    f.timeRank = r >= 0 ? rows[r].left(3) : QString();
+void TakeTimeRank(const GraphRanking& times, int pupil, GraphFigures& f) {
+    const int r = rowOf(times, pupil);
+    f.timeRank = r >= 0 ? times.rows[r].left(3) : QString();
 }
 
 GraphDrawing BuildGraph(const GraphInput& in, const std::vector<fw::ResultRecord>& window) {

@@ -38,12 +38,19 @@ struct GraphFigures {
     int sitePupilCount = 0;     // pupils with points in the points ranking
     double sitePointsSum = 0;
 };
-// From the rows of the points ranking: the site's count and sum always, the pupil's place and points
-// from the first row holding the name. From the time ranking: the place. A row holds the name when
-// the name, or its first five characters as the rows show it, occurs in it. A pupil without a row
-// gets no place and no points rather than another pupil's figures of an earlier graph.
-void TakePointsFigures(const QStringList& pointsRows, const QString& name, GraphFigures& f);
-void TakeTimeRank(const QStringList& timeRows, const QString& name, GraphFigures& f);
+// A ranking's rows with the pupil number of each: the rows are the program's own, so the pupil's row
+// is found by number. By name it could be another pupil's: the rows cut names to five characters, and
+// a short name stands inside a longer one.
+struct GraphRanking {
+    QStringList rows;
+    std::vector<int> pupils;   // one a row
+};
+// From the points ranking: the site's count and sum always, the pupil's place and points from the
+// pupil's row. From the time ranking: the place. A pupil without a row (outside the grade filter,
+// or without points today when today's points rank) gets no place and no points rather than those
+// of an earlier graph.
+void TakePointsFigures(const GraphRanking& points, int pupil, GraphFigures& f);
+void TakeTimeRank(const GraphRanking& times, int pupil, GraphFigures& f);
 
 // What one graph is drawn from.
 struct GraphInput {

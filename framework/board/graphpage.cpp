@@ -311,12 +311,18 @@ bool GraphPage::Command19Click() {
 
 bool GraphPage::Command22Click() {
     const auto& b = fw::S().board;
-    const QStringList rows =
-        RankingRows(GraphLevel, RankMode, b.PointsOrder, board_->Combo1->currentText(), RankRowStyle::Graph);
+    std::vector<int> pupils;
+    const QStringList rows = RankingRows(GraphLevel, RankMode, b.PointsOrder, board_->Combo1->currentText(),
+                                         RankRowStyle::Graph, &pupils);
     QListWidget* list = List4[std::size_t(RankMode)];
     list->clear();
     if (!plat::yieldFor(this)) return false;
-    list->addItems(rows);
+    // Each row keeps its pupil's number (the list's ItemData), by which the summary finds it.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto* item = new QListWidgetItem(rows[i]);
+        item->setData(Qt::UserRole, pupils[std::size_t(i)]);
+        list->addItem(item);
+    }
     list->clearSelection();
     list->setCurrentItem(nullptr);
     return true;
@@ -324,18 +330,18 @@ bool GraphPage::Command22Click() {
 
 bool GraphPage::Command23Click(int index) {
     if (index != 0 && index != 1) return true;
-    const auto& st = fw::S();
     const int level = std::clamp(GraphLevel, 0, fw::MaxLevel);
-    const QString name =
-        fw::TrimBlanks(st.roster.RosterNames[std::size_t(std::clamp(GraphPupil, 0, fw::MaxPupil))]);
     RankMode = index == 0 ? fw::RankValueKind::Points : fw::RankValueKind::Time;
     if (!Command22Click()) return false;
     if (!plat::yieldFor(this)) return false;
-    QStringList rows;
+    GraphRanking ranking;
     QListWidget* list = List4[std::size_t(RankMode)];
-    for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
-    if (index == 0) TakePointsFigures(rows, name, Figures[std::size_t(level)]);
-    else TakeTimeRank(rows, name, Figures[std::size_t(level)]);
+    for (int r = 0; r < list->count(); ++r) {
+        ranking.rows << list->item(r)->text();
+        ranking.pupils.push_back(list->item(r)->data(Qt::UserRole).toInt());
+    }
+    if (index == 0) TakePointsFigures(ranking, GraphPupil, Figures[std::size_t(level)]);
+    else TakeTimeRank(ranking, GraphPupil, Figures[std::size_t(level)]);
     return true;
 }
 

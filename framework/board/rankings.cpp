@@ -64,9 +64,10 @@ std::int64_t PointsRankKey(fw::PointsOrder order, std::int64_t totalPoints, std:
 
 namespace {
 
-// The ranking's rows in ranked order, and the place of each row.
+// The ranking's rows in ranked order, and the place and the pupil of each row.
 QStringList rankRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter,
-                     RankRowStyle style, std::vector<int>& places) {
+                     RankRowStyle style, std::vector<int>& places, std::vector<int>* pupils = nullptr) {
+    if (pupils) pupils->clear();
     auto& st = fw::S();
     auto& b = st.board;
     const auto& ro = st.roster;
@@ -134,6 +135,7 @@ QStringList rankRows(int level, fw::RankValueKind kind, fw::PointsOrder order, c
         if (!byTime && byToday && stats.TodayPoints(level, p) == 0) continue;
 
         places.push_back(place);
+        if (pupils) pupils->push_back(p);
         // One text per row, its fields appended in turn: a ranking makes a thousand rows a level.
         const QString mark = p == me ? Mine : fw::GradeMark(grade);
         const QChar end = p == me ? Mine[0] : QChar(0x3000);
@@ -169,9 +171,9 @@ QStringList rankRows(int level, fw::RankValueKind kind, fw::PointsOrder order, c
 }  // namespace
 
 QStringList RankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter,
-                        RankRowStyle style) {
+                        RankRowStyle style, std::vector<int>* pupils) {
     std::vector<int> places;
-    return rankRows(level, kind, order, gradeFilter, style, places);
+    return rankRows(level, kind, order, gradeFilter, style, places, pupils);
 }
 
 QStringList BoardRankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace board {
 
@@ -27,9 +28,10 @@ std::int64_t PointsRankKey(fw::PointsOrder order, std::int64_t totalPoints, std:
 // by total or by today's. Fills the working tables RankCount,
 // RankKeys, RankPupilsSorted and RankNames, and returns the rows to show, in ranked order: only the
 // pupils whose grade passes `gradeFilter` (the text of the board's grade filter) and, ranked by
-// today's points, only those with points today; places are counted over every ranked pupil.
+// today's points, only those with points today; places are counted over every ranked pupil. `pupils`,
+// when given, gets the pupil number of each row, in the same order.
 QStringList RankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter,
-                        RankRowStyle style = RankRowStyle::Board);
+                        RankRowStyle style = RankRowStyle::Board, std::vector<int>* pupils = nullptr);
 // The same rows as the board's list shows them: in place order (the pupils without a result last),
 // the rows of one place by their text.
 QStringList BoardRankingRows(int level, fw::RankValueKind kind, fw::PointsOrder order, const QString& gradeFilter);

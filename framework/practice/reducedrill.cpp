@@ -8,6 +8,8 @@
 #include "platform/screens.h"
 #include "platform/text.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -22,8 +24,8 @@ constexpr std::uint32_t PanelColour = 0xC0FFFF;
 constexpr std::uint32_t Red = 0x0000FF;
 
 // Boxes form a stair: step k stands further right, its denominator further down and its numerator
-// further up than step k - 1. A box is wide enough for the three characters it takes, inside its
-// frame.
+// further up than step k - 1. A box shows three characters at its own size inside its frame; a
+// longer text is drawn smaller.
 constexpr int BoxWidth = 2150, BoxHeight = 1350;
 constexpr int BoxLeft = 4075, BoxStepX = 2300, BoxStepY = 700;
 constexpr int DenTop = 5000, NumTop = 3350;
@@ -40,6 +42,34 @@ void StrikeLine::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(plat::vbColor(Red), std::max(2, height() / 12)));
     p.drawLine(QPointF(0, 0), QPointF(width(), height()));
+}
+
+AnswerBox::AnswerBox(QWidget* parent) : QLabel(parent) {}
+
+void AnswerBox::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);   // the frame; the text is drawn here
+    const QString t = text();
+    if (t.isEmpty()) return;
+    const QRectF room = QRectF(contentsRect()).adjusted(1, 0, -1, 0);
+    // The width the text takes: its advance, or its ink where a glyph reaches beyond it.
+    const auto widthAt = [&t](const QFont& f) {
+        const QFontMetricsF fm(f);
+        const QRectF ink = fm.boundingRect(t);
+        return std::max(ink.right(), fm.horizontalAdvance(t)) - std::min(ink.left(), 0.0);
+    };
+    QFont f = font();
+    const int own = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    int size = own;
+    double w = widthAt(f);
+    if (w > room.width()) {
+        size = std::max(1, int(own * room.width() / w));
+        f.setPixelSize(size);
+        while (size > 1 && widthAt(f) > room.width()) f.setPixelSize(--size);
+    }
+    QPainter p(this);
+    p.setFont(f);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(room, Qt::AlignCenter | Qt::TextDontClip, t);
 }
 
 MainFrm::MainFrm() {
@@ -61,12 +91,14 @@ MainFrm::MainFrm() {
     Label2_0 = label(QStringLiteral("Label2(0)"), QString(), 0, 0, 300, 300, 9, 0x000000, BoxColour);
     Label2_0->hide();
 
+    auto answerBox = [&](int k, int left, int top) {
+        return makeBoldCentred(new AnswerBox(this), QStringLiteral("lblBunsuuIn(%1)").arg(k), QString(), left, top,
+                               BoxWidth, BoxHeight, 66);
+    };
     for (int k = 1; k <= 3; ++k) {
         const int left = BoxLeft + (k - 1) * BoxStepX;
-        lblBunsuuIn[2 * k - 1] = number(QStringLiteral("lblBunsuuIn(%1)").arg(2 * k - 1), left,
-                                         DenTop + (k - 1) * BoxStepY, BoxWidth, BoxHeight, 66);
-        lblBunsuuIn[2 * k] = number(QStringLiteral("lblBunsuuIn(%1)").arg(2 * k), left,
-                                    NumTop - (k - 1) * BoxStepY, BoxWidth, BoxHeight, 66);
+        lblBunsuuIn[2 * k - 1] = answerBox(2 * k - 1, left, DenTop + (k - 1) * BoxStepY);
+        lblBunsuuIn[2 * k] = answerBox(2 * k, left, NumTop - (k - 1) * BoxStepY);
     }
 
     Picture1 = new plat::PictureBox(this);
@@ -152,8 +184,6 @@ bool MainFrm::KeyPress(QChar ch) {
     }
     for (int k = 1; k <= 6; ++k) Line1[k]->setVisible(k <= CurrentBox);
     if (boxTakes(ch)) {
-        // A full box drops further characters, as the mixed-number drill's fields do.
-        if (box->text().size() >= BoxCharLimit) return true;
         Label3->hide();
         box->setText(box->text() + ch);
     } else if (ch == u' ') {

@@ -4,6 +4,7 @@
 #include "framework/practice/drillbase.h"
 #include "framework/practice/reduceproblem.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <array>
 #include <cstdint>
@@ -16,6 +17,16 @@ class StrikeLine : public QWidget {
     Q_OBJECT
 public:
     explicit StrikeLine(QWidget* parent);
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// An answer box: it shows its whole text, centred, at its own size while that fits inside the box
+// and smaller when the text is longer.
+class AnswerBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit AnswerBox(QWidget* parent);
 protected:
     void paintEvent(QPaintEvent* e) override;
 };

@@ -17,11 +17,9 @@ Problem problemOf(int denominator, int numerator);
 // 4..23, level 3 10..49; any other level draws as level 1, so that it never loops for ever.
 Problem drawProblem(int level);
 
-// A box takes the digits and "/"; a "/" ends the number that the box holds. It holds at most three
-// characters, as many as it shows whole: every step of a fraction up to 49 has two digits.
+// A box takes the digits and "/", as many as are typed; a "/" ends the number that the box holds.
 bool boxTakes(QChar ch);
-constexpr int BoxCharLimit = 3;
-// The value of a box: its leading digits, 0 when none; saturates far above any answer.
+// The value of a box: its leading digits, 0 when none ("0002" is 2); saturates far above any answer.
 std::int64_t boxValue(const QString& text);
 
 // A denominator typed as a step must divide the one before it (the problem's, or the last step's)

@@ -286,9 +286,10 @@ void frmPrint::sendPrinterPage() {
             break;
         case PageOp::Box:
             pr.drawWidth = std::max(1, op.pen);
-            pr.fillColor = op.fillStyle == 0 ? std::int64_t(op.fillColor) : -1;
+            pr.fillStyle = op.fillStyle;
+            pr.fillColor = op.fillColor;
             pr.box(op.p1.x(), op.p1.y(), op.p2.x(), op.p2.y(), op.color);
-            pr.fillColor = -1;
+            pr.fillStyle = 1;
             break;
         case PageOp::Picture:
             pr.picture(op.image, op.p1.x(), op.p1.y(), op.p2.x() - op.p1.x(), op.p2.y() - op.p1.y());

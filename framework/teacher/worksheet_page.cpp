@@ -1,6 +1,7 @@
 #include "framework/teacher/worksheet_page.h"
 
 #include "platform/form.h"
+#include "platform/printer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -52,21 +53,6 @@ void PageTarget::picture(const QImage& img, QPointF topLeft, QSizeF size) {
         {.kind = PageOp::Picture, .p1 = topLeft, .p2 = topLeft + QPointF(size.width(), size.height()), .image = img});
 }
 
-namespace {
-Qt::BrushStyle brushOf(int fillStyle) {
-    switch (fillStyle) {
-    case 0: return Qt::SolidPattern;
-    case 2: return Qt::HorPattern;
-    case 3: return Qt::VerPattern;
-    case 4: return Qt::BDiagPattern;
-    case 5: return Qt::FDiagPattern;
-    case 6: return Qt::CrossPattern;
-    case 7: return Qt::DiagCrossPattern;
-    default: return Qt::NoBrush;
-    }
-}
-}  // namespace
-
 void PageTarget::render(QPainter& p, double devicePerTwip, double penDevice) const {
     p.save();
     p.scale(devicePerTwip, devicePerTwip);
@@ -90,7 +76,7 @@ void PageTarget::render(QPainter& p, double devicePerTwip, double penDevice) con
             break;
         case PageOp::Box:
             p.setPen(penOf(op));
-            p.setBrush(QBrush(plat::vbColor(op.fillColor), brushOf(op.fillStyle)));
+            p.setBrush(QBrush(plat::vbColor(op.fillColor), plat::fillPattern(op.fillStyle)));
             p.drawRect(QRectF(op.p1, op.p2).normalized());
             p.setBrush(Qt::NoBrush);
             break;

@@ -92,32 +92,42 @@ TEST(GraphRules, NumberTexts) {
         EXPECT_EQ(c.got, c.want);
 }
 
-TEST(GraphRules, FiguresFromTheRankingRows) {
-    const QStringList points{QStringLiteral("  1④佐藤　　　 12/  345"), QStringLiteral("  2●山田太郎　  0/  120"),
-                             QStringLiteral("  3⑤寿限無寿限  3/    0"), QStringLiteral("  3⑥山田　　　  1/   35")};
+// The pupil's own row, by number: the rows cut names to five characters, so two pupils may show
+// the same name there, and a short name stands inside a longer one.
+TEST(GraphRules, FiguresFromThePupilsOwnRow) {
+    const board::GraphRanking points{
+        {QStringLiteral("  1④佐々木　健 19/   19"), QStringLiteral("  2④田中　颯太 11/   11"),
+         QStringLiteral("  3④佐々木　健  6/    6"), QStringLiteral("  4④田中　　　  5/    5"),
+         QStringLiteral("  5④鈴木　　　  0/    0")},
+        {3, 6, 4, 7, 8}};
+    struct Case { int pupil; QString rank; double points; };
+    for (const Case& c : {Case{3, QStringLiteral("  1"), 19}, Case{4, QStringLiteral("  3"), 6},
+                          Case{6, QStringLiteral("  2"), 11}, Case{7, QStringLiteral("  4"), 5},
+                          Case{8, QStringLiteral("  5"), 0}}) {
+        board::GraphFigures f;
+        board::TakePointsFigures(points, c.pupil, f);
+        EXPECT_EQ(f.pointsRank, c.rank) << c.pupil;
+        EXPECT_EQ(f.points, c.points) << c.pupil;
+        EXPECT_EQ(f.sitePupilCount, 4);
+        EXPECT_EQ(f.sitePointsSum, 41);
+    }
+    // No row (the grade filter left the pupil out): no place and no points, not those of the graph
+    // before; the site's figures all the same.
     board::GraphFigures f;
-    f.pointsRank = QStringLiteral("old");
-    board::TakePointsFigures(points, QStringLiteral("山田太郎"), f);
-    EXPECT_EQ(f.sitePupilCount, 3);
-    EXPECT_EQ(f.sitePointsSum, 500);
-    EXPECT_EQ(f.pointsRank, QStringLiteral("  2"));
-    EXPECT_EQ(f.points, 120);
-    // A name longer than the rows show is found as they show it.
-    board::TakePointsFigures(points, QStringLiteral("寿限無寿限無"), f);
-    EXPECT_EQ(f.pointsRank, QStringLiteral("  3"));
-    EXPECT_EQ(f.points, 0);
-    // No row: no place and no points, not those of the pupil before.
-    board::TakePointsFigures(points, QStringLiteral("鈴木"), f);
+    board::TakePointsFigures(points, 4, f);
+    board::TakePointsFigures(points, 9, f);
     EXPECT_EQ(f.pointsRank, QString());
     EXPECT_EQ(f.points, 0);
-    EXPECT_EQ(f.sitePupilCount, 3);
+    EXPECT_EQ(f.sitePupilCount, 4);
 
-    const QStringList times{QStringLiteral("  1④佐藤　　　    38 　"), QStringLiteral("---●山田太郎　------ ●")};
-    board::TakeTimeRank(times, QStringLiteral("佐藤"), f);
-    EXPECT_EQ(f.timeRank, QStringLiteral("  1"));
-    board::TakeTimeRank(times, QStringLiteral("山田太郎"), f);
+    const board::GraphRanking times{{QStringLiteral("  1④佐々木　健    20 　"), QStringLiteral("  2④田中　颯太    30 　"),
+                                     QStringLiteral("---●田中　　　------ ●")},
+                                    {3, 6, 7}};
+    board::TakeTimeRank(times, 6, f);
+    EXPECT_EQ(f.timeRank, QStringLiteral("  2"));
+    board::TakeTimeRank(times, 7, f);
     EXPECT_EQ(f.timeRank, QStringLiteral("---"));
-    board::TakeTimeRank(times, QString(), f);   // a pupil missing from the roster
+    board::TakeTimeRank(times, 4, f);
     EXPECT_EQ(f.timeRank, QString());
 }
 

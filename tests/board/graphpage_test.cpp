@@ -59,13 +59,15 @@ protected:
     void SetUp() override { plat::printToPdfFolder(pdfs.path()); }
     void TearDown() override { plat::printToPdfFolder(QString()); }
 
-    // Levels with pass time 60; the roster 山田 (1, 小４), 佐藤 (2, 小５), 師匠 (99), 休学 (5, status 2).
-    void install(int levels) {
+    // Levels with pass time 60; the roster 山田 (1, 小４), 佐藤 (2, 小５), 師匠 (99), 休学 (5, status 2),
+    // or the lines given.
+    void install(int levels, const QStringList& roster = {}) {
         inst.writeStandardSetup();
-        inst.writeRoster({QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
-                          QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
-                          QStringLiteral("5,2015,0,0,\"休学\",2,\"\",\"\""),
-                          QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+        inst.writeRoster(!roster.isEmpty() ? roster
+                                           : QStringList{QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                                                         QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\""),
+                                                         QStringLiteral("5,2015,0,0,\"休学\",2,\"\",\"\""),
+                                                         QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
         QList<QList<double>> criteria;
         for (int i = 1; i <= levels; ++i) criteria << QList<double>{60, 120, 30, 3, 1, 0, 0, 7, 1};
         inst.writeCriteria(criteria);
@@ -551,6 +553,88 @@ TEST_F(GraphScreen, EveryLabelIsReadableAndStandsClearOfTheOthers) {
     {
         SCOPED_TRACE("paper");
         expectReadable(labelInk(paper, printed, printedBare, 150.0 / 1440, pr), expected);
+    }
+}
+
+// Pupils whose names share a part, as the rankings show them: 佐々木　健太 and 佐々木　健二 both as
+// "佐々木　健", 田中 inside 田中　颯太. Each pupil's summary, on the screen and on paper, carries the
+// pupil's own places and points.
+TEST_F(GraphScreen, PupilsWhoseNamesShareAPartEachGetTheirOwnFigures) {
+    install(1, {QStringLiteral("3,2016,0,0,\"佐々木　健太\",0,\"\",\"\""),
+                QStringLiteral("4,2016,0,0,\"佐々木　健二\",0,\"\",\"\""),
+                QStringLiteral("6,2016,0,0,\"田中　颯太\",0,\"\",\"\""),
+                QStringLiteral("7,2016,0,0,\"田中\",0,\"\",\"\""),
+                QStringLiteral("99,1980,0,0,\"師匠\",0,\"\",\"\"")});
+    // Times 20, 30, 40, 50 seconds: places 1 to 4 by time and by points (19, 11, 6 and 5 points).
+    runs(3, 1, {20});
+    runs(6, 1, {30});
+    runs(4, 1, {40});
+    runs(7, 1, {50});
+    signIn(99, QStringLiteral("師匠"));
+    openGraphs();
+    b->resize(1024, 768);
+    QTest::mouseClick(g->Command25, Qt::LeftButton);
+    auto rowOf = [&](const QString& text) {
+        const auto found = g->List2->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : g->List2->row(found[0]);
+    };
+    const int kenji = rowOf(QStringLiteral("小４ /  佐々木　健二/4")), tanaka = rowOf(QStringLiteral("小４ /  田中/7"));
+    ASSERT_GE(kenji, 0);
+    ASSERT_GE(tanaka, 0);
+
+    struct Want { int pupil, row, place, points; };
+    // The site: four pupils with points, 41 in all.
+    const auto figures = [](const Want& w) {
+        board::GraphFigures f;
+        f.timeRank = f.pointsRank = QStringLiteral("  %1").arg(w.place);
+        f.points = w.points;
+        f.sitePupilCount = 4;
+        f.sitePointsSum = 41;
+        return f;
+    };
+    // The graph picture as the screen shows it, against the page drawn anew with given figures.
+    const auto drawnWith = [&](const board::GraphFigures& f) {
+        plat::KeptPicture p;
+        p.backColor = g->Picture12->backColor;
+        p.setTwipsSize(10680, 9420);
+        p.cls();
+        board::GraphFigures kept = g->Figures[1];
+        g->Figures[1] = f;
+        const auto page = pageDrawings(b, g, p, false, 1);
+        g->Figures[1] = kept;
+        for (const auto& d : page) {
+            p.drawWidth = 5;
+            board::PaintGraph(p, d);
+        }
+        return p.image().convertToFormat(QImage::Format_RGB32);
+    };
+    const Want wants[] = {{4, kenji, 3, 6}, {7, tanaka, 4, 5}};
+    const Want others[] = {{3, -1, 1, 19}, {6, -1, 2, 11}};   // whose rows the names also match
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Want& w = wants[i];
+        SCOPED_TRACE(w.pupil);
+        clickRow(g->List2, w.row, Qt::NoModifier);
+        ASSERT_EQ(g->GraphPupil, w.pupil);
+        const QImage shown = g->Picture12->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(shown == drawnWith(figures(w)));
+        EXPECT_FALSE(shown == drawnWith(figures(others[i])));
+    }
+
+    // On paper: both chosen, one document each.
+    clickRow(g->List2, kenji, Qt::NoModifier);
+    clickRow(g->List2, tanaka);
+    QTest::mouseClick(g->Command24[1], Qt::LeftButton);
+    const QStringList files = plat::printedPdfFiles();
+    ASSERT_EQ(files.size(), 2);
+    static const QRegularExpression place(QStringLiteral("順位 (\\d+)位")), points(QStringLiteral("獲得ポイント (\\d+)点"));
+    for (int i = 0; i < 2; ++i) {
+        const Want& w = wants[kenji < tanaka ? i : 1 - i];   // the documents come in the list's order
+        const QString text = pdfText(files[i]);
+        SCOPED_TRACE(text.toStdString());
+        QStringList places;
+        for (auto it = place.globalMatch(text); it.hasNext();) places << it.next().captured(1);
+        EXPECT_EQ(places, (QStringList{QString::number(w.place), QString::number(w.place)}));   // by time, by points
+        EXPECT_EQ(points.match(text).captured(1), QString::number(w.points));
     }
 }
 

@@ -200,11 +200,14 @@ std::vector<Cell> vuCells(QWidget* f) {
                           {QStringLiteral("Label4"), widest(d)},  {QStringLiteral("Label5"), widest(n)},
                           {QStringLiteral("lblBunsuuIn(19)"), widest(rd)},
                           {QStringLiteral("lblBunsuuIn(20)"), widest(rn)}};
-    // The stair of boxes as it stands at the third step: every box shown.
+    // The stair of boxes as it stands at the third step: every box shown. A box takes any number of
+    // characters: three, as many as it shows at its own size, and more.
     for (int k = 1; k <= 6; ++k) {
         auto* box = f->findChild<QLabel*>(QStringLiteral("lblBunsuuIn(%1)").arg(k));
         box->show();
-        out.push_back({box->objectName(), typed(box, QStringLiteral("/") + digitKeys(), reduce::BoxCharLimit)});
+        QStringList values;
+        for (int n : {3, 4, 12}) values += typed(box, QStringLiteral("/") + digitKeys(), n);
+        out.push_back({box->objectName(), values});
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include "platform/printer.h"
 #include "platform/form.h"
 #include "platform/screens.h"
+#include "tests/support/printed_page.h"
 
 #include <QFile>
 #include <QProcess>
@@ -104,6 +105,72 @@ TEST_F(PrinterTest, AFailingJobIsReportedOnceAndEndDocSaysSo) {
     pr.printAt(0, 0, QStringLiteral("y"));
     EXPECT_TRUE(pr.endDoc());
     EXPECT_EQ(plat::printedPdfFiles().size(), 1);
+}
+
+// Every fill style of a box on paper as on the screen: the printed page, rendered at the screen's
+// 96 dots an inch, shows inside each box the pattern a kept picture shows there.
+TEST_F(PrinterTest, EveryFillStyleOnPaperAsOnTheScreen) {
+    // Two rows of four boxes.
+    constexpr int Styles = 8, Side = 1440, Step = 1800;
+    const auto left = [](int style) { return 720 + style % 4 * Step; };
+    const auto top = [](int style) { return 720 + style / 4 * Step; };
+    plat::KeptPicture pic;
+    pic.backColor = 0xFFFFFF;
+    pic.setTwipsSize(8000, 5000);
+    for (int style = 0; style < Styles; ++style) {
+        const double x = left(style), y = top(style);
+        for (plat::Canvas* c : std::initializer_list<plat::Canvas*>{&pr, &pic}) {
+            c->drawWidth = 1;
+            c->fillStyle = style;
+            c->fillColor = 0x000000;
+            c->box(x, y, x + Side, y + Side, 0x000000);
+        }
+    }
+    ASSERT_TRUE(pr.endDoc());
+    ASSERT_EQ(plat::printedPdfFiles().size(), 1);
+    const QImage paper = tsupport::renderedPdfPage(plat::printedPdfFiles()[0], 96, 96, dir.filePath("page"));
+    if (paper.isNull()) GTEST_SKIP() << "pdftoppm is not installed: the printed page cannot be rendered";
+    const QImage screen = pic.image().convertToFormat(QImage::Format_Grayscale8);
+    auto dark = [](const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+
+    for (int style = 0; style < Styles; ++style) {
+        SCOPED_TRACE(style);
+        // The inside, off the outline, in pixels of 15 twips.
+        const QRect inside(left(style) / 15 + 3, top(style) / 15 + 3, Side / 15 - 6, Side / 15 - 6);
+        int ink = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) ink += dark(screen, x, y);
+        const int area = inside.width() * inside.height();
+        if (style == 0) EXPECT_EQ(ink, area);
+        else if (style == 1) EXPECT_EQ(ink, 0);
+        else EXPECT_TRUE(ink > area / 20 && ink < area / 2) << ink << " of " << area;
+        // Each one's ink within a pixel of the other's, the paper's pattern moved by less than one of
+        // its 8-pixel repeats (where a repeat starts is the printer's): the same lines, as far apart.
+        auto within = [&](const QImage& a, const QImage& b, int sx, int sy) {
+            int inked = 0, matched = 0;
+            for (int y = inside.top() + 4; y <= inside.bottom() - 4; ++y)
+                for (int x = inside.left() + 4; x <= inside.right() - 4; ++x) {
+                    if (!dark(a, x, y)) continue;
+                    ++inked;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) near = dark(b, x + sx + dx, y + sy + dy);
+                    matched += near;
+                }
+            return inked == 0 ? 1.0 : double(matched) / inked;
+        };
+        double best = 0;
+        for (int sy = -3; sy <= 4; ++sy)
+            for (int sx = -3; sx <= 4; ++sx)
+                best = std::max(best, std::min(within(screen, paper, sx, sy), within(paper, screen, -sx, -sy)));
+        EXPECT_GE(best, 0.98);
+        int paperInk = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) paperInk += dark(paper, x, y);
+        if (style == 1) {
+            EXPECT_EQ(paperInk, 0);
+        }
+    }
 }
 
 TEST(KeptPictureTest, DrawsInTwipsAndKeepsItUntilCleared) {

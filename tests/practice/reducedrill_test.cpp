@@ -1,6 +1,7 @@
 // The reduce-fractions drill of vu, driven by key presses.
 #include "tests/practice/vu_helpers.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QTimerEvent>
 #include <functional>
@@ -189,22 +190,91 @@ TEST_F(Drill, SpaceOnAnEmptyBoxOrOnSlashAloneIsIgnored) {
     EXPECT_EQ(box(f, 1), QStringLiteral("12/"));
 }
 
-// A box shows what it holds whole: it takes three characters and drops further ones without a sound;
-// a character rubbed out makes room again.
-TEST_F(Drill, ABoxTakesThreeCharacters) {
+// What a box shows, as the pupil sees it: the characters drawn apart from each other in a row (runs
+// of inked columns, one a character), and whether the drawing keeps off the box's edges, so that no
+// character is cut. The box is drawn with and without its text; ink is what the text adds.
+struct BoxInk {
+    int characters = 0;
+    bool clearOfTheEdges = false;
+};
+BoxInk shownIn(QLabel* box) {
+    const QString text = box->text();
+    box->setText(QString());
+    const QImage blank = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    box->setText(text);
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = box->contentsRect();
+    std::vector<bool> inked(std::size_t(drawn.width()), false);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(blank.pixel(x, y)) - qGray(drawn.pixel(x, y)) > 60) inked[std::size_t(x)] = true;
+    BoxInk out;
+    int first = -1, last = -1;
+    for (int x = 0; x < drawn.width(); ++x) {
+        if (!inked[std::size_t(x)]) continue;
+        if (x == 0 || !inked[std::size_t(x) - 1]) ++out.characters;
+        if (first < 0) first = x;
+        last = x;
+    }
+    out.clearOfTheEdges = first > inside.left() && last < inside.right();
+    return out;
+}
+
+// A box keeps every character typed, however many, and shows them whole: a longer number is drawn
+// smaller; Backspace rubs out the last one.
+TEST_F(Drill, ABoxKeepsAndShowsEveryCharacterTyped) {
     reduce::MainFrm* f = start(3);
     ASSERT_NE(f, nullptr);
+    f->resize(1024, 768);
     f->showProblem(48, 36);
-    type(f, QStringLiteral("12/45"));
-    EXPECT_EQ(box(f, 1), QStringLiteral("12/"));
-    type(f, QStringLiteral("\b4"));
-    EXPECT_EQ(box(f, 1), QStringLiteral("124"));
-    type(f, QStringLiteral("\b\b\b24 "));
+    for (const QString& keys : {QStringLiteral("12"), QStringLiteral("345"), QStringLiteral("678901")}) {
+        type(f, keys);
+        const BoxInk ink = shownIn(f->lblBunsuuIn[1]);
+        EXPECT_EQ(ink.characters, box(f, 1).size()) << box(f, 1).toStdString();
+        EXPECT_TRUE(ink.clearOfTheEdges) << box(f, 1).toStdString();
+    }
+    EXPECT_EQ(box(f, 1), QStringLiteral("12345678901"));
+    type(f, QStringLiteral("\b\b\b\b\b\b\b\b\b"));
+    EXPECT_EQ(box(f, 1), QStringLiteral("12"));
+    type(f, QStringLiteral("\b\b0012 "));   // 12 as typed with two zeros before it
     EXPECT_EQ(f->CurrentBox, 2);
-    type(f, QStringLiteral("18189 "));   // 181 is not 18
-    EXPECT_EQ(box(f, 2), QStringLiteral("181"));
-    EXPECT_TRUE(f->Picture1->isVisible());
-    EXPECT_EQ(played(), QStringList{QStringLiteral("snd4")});
+    EXPECT_EQ(box(f, 1), QStringLiteral("0012"));
+    EXPECT_TRUE(played().isEmpty());
+}
+
+// A right answer typed with leading zeros is right: the box is judged by its value and shows what
+// was typed.
+TEST_F(Drill, LeadingZerosAreJudgedByTheValue) {
+    struct Case { QString keys; QStringList sounds; QString shown; };
+    const Case cases[] = {
+        {QStringLiteral("0004 0003 "), {QStringLiteral("snd2")}, QString()},
+        {QStringLiteral("04 000000003 "), {QStringLiteral("snd2")}, QString()},
+        {QStringLiteral("0008 0006 "), {QStringLiteral("警告1")}, QStringLiteral("まだまだできる")},
+        {QStringLiteral("00005 "), {QStringLiteral("snd4")}, QString()},
+    };
+    reduce::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    f->resize(1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        env.sound.played.clear();
+        fw::S().run.CorrectCount = 0;
+        f->showProblem(8, 6);
+        const QStringList steps = c.keys.split(u' ', Qt::SkipEmptyParts);
+        // Each step as typed stands whole in its box before Space is pressed.
+        for (int i = 0; i < steps.size(); ++i) {
+            type(f, steps[i]);
+            EXPECT_EQ(box(f, i + 1), steps[i]);
+            const BoxInk ink = shownIn(f->lblBunsuuIn[i + 1]);
+            EXPECT_EQ(ink.characters, steps[i].size());
+            EXPECT_TRUE(ink.clearOfTheEdges);
+            type(f, QStringLiteral(" "));
+        }
+        EXPECT_EQ(played(), c.sounds);
+        EXPECT_EQ(fw::S().run.CorrectCount, c.sounds.last() == QStringLiteral("snd2") ? 1 : 0);
+        if (!c.shown.isEmpty()) EXPECT_EQ(f->Label3->text(), c.shown);
+        if (c.sounds.last() == QStringLiteral("snd4")) type(f, QStringLiteral("++"));
+    }
 }
 
 TEST_F(Drill, NumbersOfAnyLengthAreWrongNotWrapped) {

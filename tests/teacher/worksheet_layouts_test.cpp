@@ -1,8 +1,10 @@
 // The composer's further layouts: test page, blank-fill problems with the relation chart, label
 // demonstration and the 百問計算 sheet.
+#include "tests/support/printed_page.h"
 #include "tests/teacher/worksheet_support.h"
 
 #include <QImage>
+#include <QTest>
 #include <map>
 #include <set>
 
@@ -112,6 +114,50 @@ TEST_F(Layouts, AMissingDesignFileIsToldAndThePageStillDrawn) {
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].title, "注意");
     EXPECT_EQ(wstest::opsOf(f->Picture1->page, PageOp::Box).size(), 2u);   // the two chart frames
+}
+
+// The relation chart's marker squares are hatched (fill style 4): the teacher prints the page and
+// the paper shows each square with the ink of its hatching inside and paper between the lines.
+TEST_F(Layouts, TheChartsMarkerSquaresAreHatchedOnPaper) {
+    writeDesign({design(QStringLiteral("Label1"), {"1000", "1000", "3000", "", "", "", "見出し", "", "1", "30", "1000", "",
+                                                   "", "", "2000*3000"})});
+    auto* f = show(3);
+    // Where the squares lie, in page units, from the preview's hatched boxes.
+    std::vector<QRectF> squares;
+    for (const auto& op : wstest::opsOf(f->Picture1->page, PageOp::Box))
+        if (op.fillStyle == 4)
+            squares.push_back(QRectF(QPointF(pageX(*f, op.p1.x()), pageY(*f, op.p1.y())),
+                                     QPointF(pageX(*f, op.p2.x()), pageY(*f, op.p2.y()))));
+    ASSERT_EQ(squares.size(), 2u);   // one on each chart
+
+    QTest::mouseClick(f->Command9, Qt::LeftButton);
+    ASSERT_EQ(plat::printedPdfFiles().size(), 1);
+    constexpr double Dpi = 600;
+    const QImage paper = tsupport::renderedPdfPage(plat::printedPdfFiles()[0], Dpi, Dpi, pdfs.filePath("page"));
+    if (paper.isNull()) GTEST_SKIP() << "pdftoppm is not installed: the printed page cannot be rendered";
+    // Page units on paper, in pixels of the rendered page; the square's pen (the printer's line factor
+    // of 6 times its width of 2, in dots of 600 an inch) and two pixels more kept off.
+    const auto px = [&](double units, double page, double origin) {
+        return f->PrintFactor * page * (origin + units / 10000) / 1440 * Dpi;
+    };
+    const int inset = 6 * 2 / 2 + 2;
+    for (const QRectF& sq : squares) {
+        SCOPED_TRACE(sq.left());
+        const QRect inside = QRectF(QPointF(px(sq.left(), f->PrinterPageWidth, f->PageOriginX),
+                                            px(sq.top(), f->PrinterPageHeight, f->PageOriginY)),
+                                    QPointF(px(sq.right(), f->PrinterPageWidth, f->PageOriginX),
+                                            px(sq.bottom(), f->PrinterPageHeight, f->PageOriginY)))
+                                 .toRect()
+                                 .adjusted(inset, inset, -inset, -inset);
+        ASSERT_GT(inside.width(), 10);
+        ASSERT_GT(inside.height(), 10);
+        int ink = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(paper.pixel(x, y)) < 128;
+        const int area = inside.width() * inside.height();
+        EXPECT_GT(ink, area / 20) << ink << " of " << area;
+        EXPECT_LT(ink, area * 3 / 4) << ink << " of " << area;
+    }
 }
 
 TEST_F(Layouts, TheLabelDemonstrationFitsItsLabelsBelowTheStartSize) {

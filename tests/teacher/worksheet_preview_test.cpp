@@ -1,12 +1,11 @@
 // The worksheet preview as the screen shows it, against the page as it comes out of the printer:
 // the same rules and the same last answer, once the page is drawn and again after printing.
 #include "framework/teacher/FormPrint0.h"
+#include "tests/support/printed_page.h"
 #include "tests/teacher/worksheet_support.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <vector>
 
@@ -25,19 +24,6 @@ QImage shownPreview(const teacher::frmPrint& f) {
         ->grabWindow(f.window()->winId(), at.x(), at.y(), f.Picture1->width(), f.Picture1->height())
         .toImage()
         .convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The first page of a PDF at a resolution across and down, or a null image where it cannot be had.
-QImage renderedPdf(const QString& pdf, double dpiX, double dpiY, const QString& outBase) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                   QStringLiteral("-singlefile"), QStringLiteral("-png"), QStringLiteral("-aaVector"),
-                   QStringLiteral("no"), QStringLiteral("-rx"), QString::number(dpiX, 'f', 3),
-                   QStringLiteral("-ry"), QString::number(dpiY, 'f', 3), pdf, outBase});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QImage(outBase + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 bool dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 176; }
@@ -105,7 +91,7 @@ TEST_F(Preview, ThePreviewShowsEveryRuleAndTheLastAnswerThatThePrintedPageHas) {
     const double paperW = plat::printer().width(), paperH = plat::printer().height();
     const double areaW = f->PrintFactor * 1.06 * paperW, areaH = f->PrintFactor * 1.05 * paperH;
     const double dpiX = onScreen.width / (areaW / 1440), dpiY = onScreen.height / (areaH / 1440);
-    const QImage paper = renderedPdf(plat::printedPdfFiles()[0], dpiX, dpiY, pdfs.filePath(QStringLiteral("page")));
+    const QImage paper = tsupport::renderedPdfPage(plat::printedPdfFiles()[0], dpiX, dpiY, pdfs.filePath(QStringLiteral("page")));
     if (paper.isNull()) GTEST_SKIP() << "pdftoppm is not installed: the printed page cannot be rendered";
     const PageArea onPaper{dpiX / 1440 * areaW * f->PageOriginX, 0, onScreen.width, onScreen.height};
 
