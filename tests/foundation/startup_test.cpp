@@ -374,7 +374,10 @@ TEST_F(Startup, CriteriaLinesAreReadOneRowEachWithTheHeaderInRowZero) {
               QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n"
                              "3行目（レベル2）は項目が11個です（12個のはずです）。12番目を空と読みました。\r\n"
                              "タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
-                             "4行目（レベル3）の1番目「目標Time」：「x」を0と読みました。\r\n") +
+                             "4行目（レベル3）の1番目「目標Time」：「x」を0と読みました。\r\n"
+                             "タイム回数データ.txtに大きすぎる数があります。\r\n"
+                             "3行目（レベル2）の3番目「ｸﾘｱﾎﾟｲﾝﾄ」：「1e12」は大きすぎるので2147483647と読みました。\r\n"
+                             "3行目（レベル2）の4番目「ｸﾘｱ回数」：「99999」は大きすぎるので32767と読みました。\r\n") +
                   inst.data + QStringLiteral("タイム回数データ.txt"));
     const auto& c = S().criteria;
     EXPECT_EQ(c.PassTime[0], 0);
@@ -448,6 +451,44 @@ TEST_F(Startup, ALetterInACriteriaNumberIsReadAsEverAndToldOnce) {
     EXPECT_EQ(S().criteria.PassLineTime[1], 6);
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("読みました")), 3);
+}
+
+// A hand-edited criteria file holding a number that its use cannot hold: told once at start, with
+// what the programs take instead. A 最低Time whose five times does not fit the run's clock keeps the
+// largest time limit the clock holds.
+TEST_F(Startup, ACriteriaNumberTooLargeForItsUseIsToldAtStart) {
+    struct Case { int col; const char* item; const char* told; };   // told nullptr: not told
+    const Case cases[] = {
+        {2, "500000000", "「500000000」の５倍が時間切れの秒数に収まらないので、時間切れを2147483647秒としました。"},
+        {2, "9999999999", "「9999999999」の５倍が時間切れの秒数に収まらないので、時間切れを2147483647秒としました。"},
+        {1, "3000000000", "「3000000000」は大きすぎるので2147483647と読みました。"},
+        {3, "-3000000000", "「-3000000000」は大きすぎるので-2147483648と読みました。"},
+        {4, "40000", "「40000」は大きすぎるので32767と読みました。"},
+        {5, "1e39", "「1e39」は大きすぎるので0と読みました。"},
+        {2, "429496729", nullptr}, {2, "-500000000", nullptr}, {4, "32767", nullptr}, {5, "3e38", nullptr},
+        {6, "99999999999", nullptr},
+    };
+    const QString header = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
+    const QStringList names = header.split(u',');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QStringList items = QStringLiteral("60,120,30,3,1,0,0,7,1,,,").split(u',');
+        items[c.col - 1] = QString::fromUtf8(c.item);
+        writeCriteriaLines({header, QStringLiteral("40,90,60,3,1,0,0,7,1,,,"), items.join(u',')});
+        env.boxes.shown.clear();
+        fw::LoadStartupData();
+        if (!c.told) {
+            EXPECT_TRUE(env.boxes.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text,
+                  QStringLiteral("タイム回数データ.txtに大きすぎる数があります。\r\n3行目（レベル2）の%1番目「%2」：%3\r\n")
+                          .arg(c.col)
+                          .arg(names[c.col - 1], QString::fromUtf8(c.told)) +
+                      inst.data + QStringLiteral("タイム回数データ.txt"));
+    }
 }
 
 // Many findings are named up to ten, then counted, line faults and typos each on their own.
