@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <array>
 
 namespace teacher {
@@ -56,6 +57,8 @@ public:
     bool Command3_Click();   // save; false when nothing was written
     void Command4_Click();   // leave
     void Command7_Click();   // the distribution
+    // The grid's fixed row 0 as it stays in view over the scrolled grid.
+    QTableView* headingRow() const;
     void MSFlexGrid1_Click(int row, int column);
 
     // The grid's current cell and the end row of its selection.
@@ -70,6 +73,10 @@ protected:
 private:
     int row_ = 1, col_ = 1, rowSel_ = 1;
     bool readable_ = true;     // the last reload read the file
+    // The distribution after keys: shown once the keys typed meanwhile are in, one at a time.
+    QTimer* distributionLater_ = nullptr;
+    bool refreshing_ = false, refreshAgain_ = false;
+    void refreshDistribution();
     void PlaceCellEditor();
     void moveCellEditor();
     void reloadGrid();
