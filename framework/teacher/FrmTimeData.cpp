@@ -267,8 +267,6 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     connect(distributionLater_, &QTimer::timeout, this, [this] { refreshDistribution(); });
 }
 
-QTableView* FrmTimeData::headingRow() const { return static_cast<CriteriaGrid*>(MSFlexGrid1)->heading; }
-
 void FrmTimeData::Load() {
     Label2->setText(QStringLiteral("成績の基準となるデータを変更できます。\nプログラムを選んでください。"));
     place(Picture1, 0, 0, plat::DesignWidth, plat::DesignHeight);

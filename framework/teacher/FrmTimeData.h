@@ -57,8 +57,6 @@ public:
     bool Command3_Click();   // save; false when nothing was written
     void Command4_Click();   // leave
     void Command7_Click();   // the distribution
-    // The grid's fixed row 0 as it stays in view over the scrolled grid.
-    QTableView* headingRow() const;
     void MSFlexGrid1_Click(int row, int column);
 
     // The grid's current cell and the end row of its selection.
