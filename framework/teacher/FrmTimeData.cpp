@@ -65,7 +65,7 @@ private:
 // the top of the grid's cells. It shows row 0 whatever row the grid scrolls to.
 class HeadingRow : public QTableView {
 public:
-    explicit HeadingRow(QTableWidget* grid) : QTableView(grid), grid_(grid) {
+    explicit HeadingRow(QTableWidget* grid) : QTableView(grid), grid_(grid), cells_(grid->viewport()) {
         setObjectName(QStringLiteral("HeadingRow"));
         setModel(grid->model());
         setFrameShape(QFrame::NoFrame);
@@ -80,8 +80,8 @@ public:
         setTextElideMode(Qt::ElideNone);
         setWordWrap(false);
         // Above the grid's cells, below its scroll bars.
-        grid->viewport()->stackUnder(this);
-        grid->viewport()->installEventFilter(this);
+        cells_->stackUnder(this);
+        cells_->installEventFilter(this);
         connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { follow(); });
         connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { follow(); });
         connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
@@ -94,7 +94,7 @@ public:
         for (int r = 1; r < grid_->rowCount(); ++r) setRowHidden(r, true);
         for (int c = 0; c < grid_->columnCount(); ++c) setColumnWidth(c, grid_->columnWidth(c));
         setRowHeight(0, grid_->rowHeight(0));
-        const QRect cells = grid_->viewport()->geometry();
+        const QRect cells = cells_->geometry();
         setGeometry(cells.x(), cells.y(), cells.width(), std::min(cells.height(), grid_->rowHeight(0)));
         horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
         setVisible(grid_->rowCount() > 0);
@@ -102,12 +102,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == grid_->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) follow();
+        if (watched == cells_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) follow();
         return false;
     }
 
 private:
     QTableWidget* grid_;
+    QWidget* cells_;   // the grid's viewport
 };
 
 // The criteria grid, its row 0 kept in view. A row scrolled to the top of the cells lies under the
@@ -118,6 +119,8 @@ public:
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         heading = new HeadingRow(this);
     }
+    // Gone before the grid is taken apart, never following a grid half gone.
+    ~CriteriaGrid() override { delete heading; }
     HeadingRow* heading = nullptr;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
         QTableWidget::scrollTo(index, hint);
