@@ -1,6 +1,7 @@
 #include "framework/foundation/criteria.h"
 #include "framework/foundation/datafiles.h"
 #include "framework/foundation/helpers.h"
+#include "framework/foundation/rules.h"
 #include "framework/foundation/state.h"
 
 #include "platform/paths.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -72,6 +74,29 @@ CriteriaLines ReadCriteriaFile(const QString& storedPath) {
     return read;
 }
 
+std::optional<CriteriaRange> CriteriaColumnRange(int column) {
+    constexpr double lowest32 = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest32 = std::numeric_limits<std::int32_t>::max();
+    switch (column) {
+    case 1:
+    case 3: return CriteriaRange{lowest32, highest32};
+    // A pass-line time of 0 or below starts no run, whatever its size.
+    case 2: return CriteriaRange{lowest32, double(MaxPassLineTime), true};
+    case 4: return CriteriaRange{-32768, 32767};
+    case 5: return CriteriaRange{-double(FLT_MAX), double(FLT_MAX)};
+    default: return std::nullopt;
+    }
+}
+
+bool CriteriaItemOverflows(int column, const QString& item) {
+    const auto range = CriteriaColumnRange(column);
+    if (!range) return false;
+    double v = plat::Val(item);
+    // The whole-number columns are read rounded.
+    if (column != 5) v = std::nearbyint(v);
+    return !(v >= range->lowest && v <= range->highest);
+}
+
 namespace {
 
 // A number as the criteria editor writes one, or as a teacher would type it: a sign, digits with one
@@ -126,6 +151,14 @@ QStringList LineFaults(const CriteriaLines& read, int levels) {
     return out;
 }
 
+// What the readers take for an item of columns 1..4 (col from 0): its whole number, within the 16
+// bits for ｸﾘｱ回数.
+QString WholeTaken(int col, const QString& item) {
+    std::int32_t whole = WholeNumber(item);
+    if (col == 3) whole = std::clamp<std::int32_t>(whole, -32768, 32767);
+    return QString::number(whole);
+}
+
 QStringList Typos(const CriteriaLines& read) {
     // The columns the level's readers take as numbers.
     constexpr int NumberColumns = 9;
@@ -137,14 +170,39 @@ QStringList Typos(const CriteriaLines& read) {
             if (item.trimmed().isEmpty() || WholeItemIsNumber(item)) continue;
             // What the readers take: whole numbers for the first four columns, the leading number for
             // the rest.
-            std::int32_t whole = WholeNumber(item);
-            if (col == 3) whole = std::clamp<std::int32_t>(whole, -32768, 32767);
-            const QString taken = col < 4 ? QString::number(whole) : QString::number(plat::Val(item));
+            const QString taken = col < 4 ? WholeTaken(col, item) : QString::number(plat::Val(item));
             found << QStringLiteral("%1行目（レベル%2）の%3番目「%4」：「%5」を%6と読みました。")
                          .arg(l.line)
                          .arg(row)
                          .arg(col + 1)
                          .arg(CriteriaColumnNames()[col], ItemInNote(item), taken);
+        }
+    }
+    return found;
+}
+
+QStringList Overflows(const CriteriaLines& read) {
+    QStringList found;
+    for (std::size_t row = 1; row < read.rows.size(); ++row) {
+        const CriteriaLine& l = read.rows[row];
+        for (int col = 0; col < 5; ++col) {
+            const QString& item = l.items[col];
+            if (!CriteriaItemOverflows(col + 1, item)) continue;
+            const QString where = QStringLiteral("%1行目（レベル%2）の%3番目「%4」：")
+                                      .arg(l.line)
+                                      .arg(row)
+                                      .arg(col + 1)
+                                      .arg(CriteriaColumnNames()[col]);
+            if (CriteriaColumnRange(col + 1)->timeLimit && WholeNumber(item) > 0) {
+                found << where + QStringLiteral("「%1」の５倍が時間切れの秒数に収まらないので、時間切れを%2秒としました。")
+                                     .arg(ItemInNote(item))
+                                     .arg(RunTimeLimitSeconds(WholeNumber(item)));
+                continue;
+            }
+            // A typo is told once, among the typos, with what was read.
+            if (!WholeItemIsNumber(item)) continue;
+            const QString taken = col < 4 ? WholeTaken(col, item) : QStringLiteral("0");
+            found << where + QStringLiteral("「%1」は大きすぎるので%2と読みました。").arg(ItemInNote(item), taken);
         }
     }
     return found;
@@ -158,6 +216,7 @@ QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& n
                            LineFaults(read, levels), room);
     note += Section(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。"),
                     Typos(read), room);
+    note += Section(QStringLiteral("タイム回数データ.txtに大きすぎる数があります。"), Overflows(read), room);
     return note.isEmpty() ? QString() : note + nativePath;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -36,10 +37,23 @@ struct CriteriaLines {
 CriteriaLines ReadCriteriaLines(plat::ItemReader& r, int rowLimit);
 // Into the per-level arrays, header in row 0; rows the file has no line for are left empty.
 CriteriaLines ReadCriteriaFile(const QString& storedPath);
+// The values a level's item of a column (1..CriteriaItems) must lie within, by the value of its
+// leading number, for the programs to use it as written: the 32 bits 目標Time and ｸﾘｱﾎﾟｲﾝﾄ are read
+// into, the 16 bits of ｸﾘｱ回数, a float's range for ﾎﾟｲﾝﾄ倍率, and for 最低Time the run's time limit,
+// five times it. The other columns are compared as numbers of any size or kept as text: nullopt.
+struct CriteriaRange {
+    double lowest = 0, highest = 0;
+    bool timeLimit = false;   // the highest is the time limit's
+};
+std::optional<CriteriaRange> CriteriaColumnRange(int column);
+// The item's value lies outside its column's range.
+bool CriteriaItemOverflows(int column, const QString& item);
+
 // The start-up's note on the criteria read, "" when all is well: empty lines, lines that are not
 // CriteriaItems items, fewer level lines than `levels` (0: not checked), and every item of columns
-// 1 to 9 of a level that is not a number as a whole; each with its line, its column's name and what
-// was read. Ten findings are named in all, the line faults first; the rest are counted.
+// 1 to 9 of a level that is not a number as a whole, and every item its column cannot hold
+// (CriteriaItemOverflows); each with its line, its column's name and what was read. Ten findings are
+// named in all, the line faults first; the rest are counted.
 QString CriteriaNoteText(const CriteriaLines& read, int levels, const QString& nativePath);
 // Reads the program's criteria file at start and tells the teacher once what is wrong in it.
 void LoadCriteriaAtStart();

@@ -3,6 +3,8 @@
 #include "framework/foundation/state.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace fw {
 
 bool InLevelTables(int level, int pupil) {
@@ -48,6 +50,12 @@ bool IsPracticeName(const QString& levelName) { return levelName.contains(u'練'
 
 bool IsPracticeLevel(int level) {
     return level >= 0 && level <= MaxLevel && IsPracticeName(S().identity.LevelNames[level]);
+}
+
+std::int32_t RunTimeLimitSeconds(std::int32_t passLineTime) {
+    const std::int64_t limit = std::int64_t(TimeLimitFactor) * passLineTime;
+    return std::int32_t(std::clamp<std::int64_t>(limit, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace fw

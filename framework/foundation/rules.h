@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 namespace fw {
 
@@ -39,5 +40,13 @@ RetryOffer RetryAfterRun(int level, int pupil);
 // runs are not recorded.
 bool IsPracticeName(const QString& levelName);
 bool IsPracticeLevel(int level);
+
+// A run's time limit is this many times the level's pass-line time.
+constexpr int TimeLimitFactor = 5;
+// The largest pass-line time whose time limit the run's clock (32 bits of seconds) holds.
+constexpr std::int32_t MaxPassLineTime = std::numeric_limits<std::int32_t>::max() / TimeLimitFactor;
+// The run's time limit in seconds: five times the pass-line time, kept within the 32 bits. A limit
+// that wrapped round would be negative and end every run at once.
+std::int32_t RunTimeLimitSeconds(std::int32_t passLineTime);
 
 }  // namespace fw

@@ -192,7 +192,7 @@ void DrillForm::setUpTimeBar() {
     const auto& c = fw::S().criteria;
     const int lv = levelNow();
     if (!sShape5) {
-        if (timedLevel()) r.TimeLimitSeconds = 5 * c.PassLineTime[lv];
+        if (timedLevel()) r.TimeLimitSeconds = fw::RunTimeLimitSeconds(c.PassLineTime[lv]);
         return;
     }
     const QRect whole = twips(sShape5);
@@ -202,7 +202,7 @@ void DrillForm::setUpTimeBar() {
         s->setVisible(tw > 0);
     };
     if (timedLevel()) {
-        r.TimeLimitSeconds = 5 * c.PassLineTime[lv];
+        r.TimeLimitSeconds = fw::RunTimeLimitSeconds(c.PassLineTime[lv]);
         if (sLabel10) sLabel10->setText(QStringLiteral("0"));
         r.TimeBarScale = r.TimeLimitSeconds > 0 ? double(whole.width()) / r.TimeLimitSeconds : 0;
         bar(sShape2, 0);

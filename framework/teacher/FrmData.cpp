@@ -73,6 +73,9 @@ FrmData::FrmData() : plat::Form(fw::screen::FrmData) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // The number typed is the pupil saved: an editable box would complete "1" into the first entry
+    // that begins with it ("100 /  師匠"). Entries are still chosen from the list.
+    Combo1->setCompleter(nullptr);
     place(Combo1, 120, 840, 6060, 600);
     setFont(Combo1, 18);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });

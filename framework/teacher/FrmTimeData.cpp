@@ -8,7 +8,9 @@
 #include "platform/records.h"
 #include "platform/screens.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -59,6 +61,74 @@ private:
     QListWidget* list_;
 };
 
+// Row 0 of the grid, the headings, as a fixed row: a view of the grid's own cells, one row high, over
+// the top of the grid's cells. It shows row 0 whatever row the grid scrolls to.
+class HeadingRow : public QTableView {
+public:
+    explicit HeadingRow(QTableWidget* grid) : QTableView(grid), grid_(grid), cells_(grid->viewport()) {
+        setObjectName(QStringLiteral("HeadingRow"));
+        setModel(grid->model());
+        setFrameShape(QFrame::NoFrame);
+        horizontalHeader()->hide();
+        horizontalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->hide();
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTextElideMode(Qt::ElideNone);
+        setWordWrap(false);
+        // Above the grid's cells, below its scroll bars.
+        cells_->stackUnder(this);
+        cells_->installEventFilter(this);
+        connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { follow(); });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { follow(); });
+        connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
+            if (row == 0) follow();
+        });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    }
+    // The grid's column widths and row 0's height, over the top of its cells.
+    void follow() {
+        for (int r = 1; r < grid_->rowCount(); ++r) setRowHidden(r, true);
+        for (int c = 0; c < grid_->columnCount(); ++c) setColumnWidth(c, grid_->columnWidth(c));
+        setRowHeight(0, grid_->rowHeight(0));
+        const QRect cells = cells_->geometry();
+        setGeometry(cells.x(), cells.y(), cells.width(), std::min(cells.height(), grid_->rowHeight(0)));
+        horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
+        setVisible(grid_->rowCount() > 0);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == cells_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) follow();
+        return false;
+    }
+
+private:
+    QTableWidget* grid_;
+    QWidget* cells_;   // the grid's viewport
+};
+
+// The criteria grid, its row 0 kept in view. A row scrolled to the top of the cells lies under the
+// headings: a row the grid scrolls to is brought out below them.
+class CriteriaGrid : public QTableWidget {
+public:
+    explicit CriteriaGrid(QWidget* parent) : QTableWidget(parent) {
+        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        heading = new HeadingRow(this);
+    }
+    // Gone before the grid is taken apart, never following a grid half gone.
+    ~CriteriaGrid() override { delete heading; }
+    HeadingRow* heading = nullptr;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        QTableWidget::scrollTo(index, hint);
+        if (index.row() >= 1 && rowViewportPosition(index.row()) < rowHeight(0))
+            verticalScrollBar()->setValue(index.row() - 1);   // the scroll is by rows
+    }
+};
+
 }  // namespace
 
 FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
@@ -84,7 +154,8 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     Label5 = labelOn(Picture1, QStringLiteral("Label5"), QStringLiteral("成績の基準となるデータを変更できます"), 240,
                      360, 12000, 720, 24);
 
-    MSFlexGrid1 = new QTableWidget(Picture1);
+    auto* grid = new CriteriaGrid(Picture1);
+    MSFlexGrid1 = grid;
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setColumnCount(Columns);
     MSFlexGrid1->horizontalHeader()->hide();
@@ -102,11 +173,14 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     place(MSFlexGrid1, 240, 1200, 8400, 7920);
     setFont(MSFlexGrid1, 10);
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r, c); });
+    connect(grid->heading, &QTableView::clicked, this, [this](const QModelIndex& i) { MSFlexGrid1_Click(0, i.column()); });
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (Gridinputtext->isVisible()) PlaceCellEditor();
     });
 
-    Gridinputtext = new QLineEdit(Picture1);
+    // On the grid's cells: scrolled with them, and hidden under the headings or past the grid's edge
+    // where its cell is.
+    Gridinputtext = new QLineEdit(MSFlexGrid1->viewport());
     Gridinputtext->setObjectName(QStringLiteral("Gridinputtext"));
     Gridinputtext->setFrame(false);
     Gridinputtext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -189,6 +263,11 @@ FrmTimeData::FrmTimeData() : plat::Form(fw::screen::FrmTimeData) {
     place(wait, 0, 4800, plat::DesignWidth, 1200);
     setFont(wait, 24);
     Picture6->hide();
+
+    distributionLater_ = new QTimer(this);
+    distributionLater_->setSingleShot(true);
+    distributionLater_->setInterval(0);
+    connect(distributionLater_, &QTimer::timeout, this, [this] { refreshDistribution(); });
 }
 
 void FrmTimeData::Load() {
@@ -418,9 +497,7 @@ bool FrmTimeData::GridToText転送() {
 
 void FrmTimeData::moveCellEditor() {
     if (row_ < 1 || row_ > lastRow()) return;
-    QRect r = MSFlexGrid1->visualItemRect(MSFlexGrid1->item(row_, col_));
-    r.moveTopLeft(MSFlexGrid1->viewport()->mapTo(Picture1, r.topLeft()));
-    Gridinputtext->setGeometry(r);
+    Gridinputtext->setGeometry(MSFlexGrid1->visualItemRect(MSFlexGrid1->item(row_, col_)));
 }
 
 void FrmTimeData::PlaceCellEditor() {
@@ -482,9 +559,12 @@ bool FrmTimeData::KeyDown(int key, Qt::KeyboardModifiers mods) {
         Gridinputtext->setText(cellText(row_, col_));
         PlaceCellEditor();
     }
-    Command7_Click();
-    if (!GridToText転送()) return true;
-    // Keys that type a character (and Backspace) still reach the editor, at the end of its text.
+    // The key is handled whole before the next: no yield here. Its character lands at position 10,
+    // the end of any shorter text, and the distribution follows once the keys typed meanwhile are in.
+    Gridinputtext->setText(cellText(row_, col_));
+    Gridinputtext->setCursorPosition(std::min<int>(10, int(Gridinputtext->text().size())));
+    distributionLater_->start();
+    // Keys that type a character (and Backspace) still reach the editor.
     return key >= Qt::Key_Escape && key != Qt::Key_Backspace;
 }
 
@@ -494,12 +574,27 @@ bool FrmTimeData::KeyPress(QChar ch) {
         Gridinputtext->setText(QString());
         return true;
     }
-    // The file joins the cells with commas and reads quotes as text marks: neither may be in a cell.
-    if (ch == u',' || ch == u'"') {
-        plat::msgBox(QStringLiteral("「,」や「\"」は入れられません。"), kCaution);
-        return true;
+    // The file joins the cells with commas, reads quotes as text marks and holds only what its code
+    // page can: a character it could not read back as typed is refused as it is typed.
+    if (ch.unicode() < 0x20) return false;
+    const QString why = CheckCriteriaCharacters(row_, col_, QString(ch));
+    if (why.isEmpty()) return false;
+    plat::msgBox(why, kCaution);
+    return true;
+}
+
+void FrmTimeData::refreshDistribution() {
+    // A refresh that waits for the results file lets keys in meanwhile: their refresh comes after it.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
     }
-    return false;
+    refreshing_ = true;
+    const QPointer<FrmTimeData> self(this);
+    Command7_Click();
+    if (!self) return;
+    refreshing_ = false;
+    if (std::exchange(refreshAgain_, false)) distributionLater_->start();
 }
 
 void FrmTimeData::Command7_Click() {

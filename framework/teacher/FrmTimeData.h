@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <array>
 
 namespace teacher {
@@ -70,6 +71,10 @@ protected:
 private:
     int row_ = 1, col_ = 1, rowSel_ = 1;
     bool readable_ = true;     // the last reload read the file
+    // The distribution after keys: shown once the keys typed meanwhile are in, one at a time.
+    QTimer* distributionLater_ = nullptr;
+    bool refreshing_ = false, refreshAgain_ = false;
+    void refreshDistribution();
     void PlaceCellEditor();
     void moveCellEditor();
     void reloadGrid();

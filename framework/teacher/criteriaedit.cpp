@@ -29,16 +29,58 @@ QByteArray CriteriaFileBytes(const QStringList& header12, const std::vector<QStr
     return plat::joinLinesCp932(lines);
 }
 
-QString CheckCriteriaCell(int row, int column, const QString& text) {
+namespace {
+
+// A column as a message names it: its heading, or its number where it has none.
+QString columnName(int column) {
+    const QString name = CriteriaHeaderTexts().value(column);
+    return name.isEmpty() ? QStringLiteral("%1列目").arg(column) : name;
+}
+
+// The first character the file's code page cannot hold; empty when there is none.
+QString firstUnwritable(const QString& text) {
+    if (plat::fromCp932(plat::toCp932(text)) == text) return {};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        if (plat::fromCp932(plat::toCp932(c)) != c) return c;
+        i += n;
+    }
+    return text;
+}
+
+}  // namespace
+
+QString CheckCriteriaCharacters(int row, int column, const QString& text) {
+    const QString where = QStringLiteral("レベル%1の%2").arg(row).arg(columnName(column));
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
-        return QStringLiteral("「,」や「\"」は使えません。（レベル%1）").arg(row);
+        return where + QStringLiteral("に「,」や「\"」は使えません。");
+    // Written as "?" it would be saved as another text without a word.
+    const QString c = firstUnwritable(text);
+    if (c.isEmpty()) return QString();
+    if (c == QString(QChar::ReplacementCharacter))
+        return where + QStringLiteral("に、ファイルから読めなかった文字があります。入れ直してください。");
+    return where + QStringLiteral("の「%1」はファイルに書けない文字です。").arg(c);
+}
+
+QString CheckCriteriaCell(int row, int column, const QString& text) {
+    if (QString why = CheckCriteriaCharacters(row, column, text); !why.isEmpty()) return why;
+    if (row < 1 || text.trimmed().isEmpty()) return QString();
     // Columns 1..9 are read as numbers by the statistics and the board; a text there counts as 0.
-    if (row >= 1 && column >= 1 && column <= 9 && !text.trimmed().isEmpty()) {
+    if (column >= 1 && column <= 9) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return QStringLiteral("レベル%1の%2には数を入れてください。")
-                                                .arg(row)
-                                                .arg(CriteriaHeaderTexts().value(column));
+        if (!ok || !std::isfinite(v))
+            return QStringLiteral("レベル%1の%2には数を入れてください。").arg(row).arg(columnName(column));
+    }
+    if (fw::CriteriaItemOverflows(column, text)) {
+        const fw::CriteriaRange range = *fw::CriteriaColumnRange(column);
+        QString why = QStringLiteral("レベル%1の%2「%3」は大きすぎます。").arg(row).arg(columnName(column), text.trimmed());
+        if (range.timeLimit)
+            why += QStringLiteral("この５倍が時間切れの秒数になるので、%1までにしてください。").arg(qint64(range.highest));
+        else if (column != 5)
+            why += QStringLiteral("%1から%2までの数にしてください。").arg(qint64(range.lowest)).arg(qint64(range.highest));
+        return why;
     }
     return QString();
 }

@@ -20,10 +20,14 @@ std::optional<std::vector<QStringList>> ReadCriteriaRows(const QString& path);
 // The file as written: row 0's twelve texts, then one line per level, items joined by commas.
 QByteArray CriteriaFileBytes(const QStringList& header12, const std::vector<QStringList>& rows);
 
-// A cell that the start-up could not read back as written: a comma or double quote in any cell, or a
-// text that is no number in columns 1..9 (an empty cell is fine). The message says why; empty when
+// A cell that the start-up could not read back as written: a comma, double quote or line end in any
+// cell, a character the file's code page (CP932) cannot hold or one read as none, a text that is no
+// number in columns 1..9 (an empty cell is fine), or a number its column cannot hold
+// (fw::CriteriaItemOverflows). The message names the level and the column and says why; empty when
 // the cell is fine.
 QString CheckCriteriaCell(int row, int column, const QString& text);
+// The same for the characters of a text alone, as they are typed.
+QString CheckCriteriaCharacters(int row, int column, const QString& text);
 
 // Title and hint of a column, lines joined by "\n"; empty for columns 0 and 10..12.
 QString ColumnHelp(int column, bool reworded);

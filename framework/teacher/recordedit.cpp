@@ -5,6 +5,7 @@
 #include "framework/practice/roster.h"
 #include "platform/paths.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace teacher {
@@ -98,9 +99,13 @@ std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& results
 }
 
 std::optional<int> ParsePupilField(const QString& comboText) {
-    const auto v = wholeNumberOf(comboText.section(u'/', 0, 0));
-    if (!v || *v < 0 || *v > fw::MaxPupil) return std::nullopt;
-    return int(*v);
+    // Digits only: "1.5" or "1e2" rounded would save a pupil nobody typed.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString number = comboText.section(u'/', 0, 0).trimmed();
+    bool ok = false;
+    const int p = number.toInt(&ok);
+    if (!digits.match(number).hasMatch() || !ok || !inPupilRange(p)) return std::nullopt;
+    return p;
 }
 
 std::optional<std::int32_t> ParseSecondsField(const QString& text) {

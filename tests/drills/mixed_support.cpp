@@ -4,9 +4,7 @@
 #include "framework/foundation/run.h"
 #include "platform/system.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QTest>
 
@@ -43,12 +41,6 @@ void typeKeys(QWidget* w, const QString& keys) {
         default: QTest::keyClicks(w, QString(c)); break;
         }
     }
-}
-
-void postKey(QWidget* w, QChar c) {
-    const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
 }
 
 bool shown(const QWidget* w) { return w && !w->isHidden(); }

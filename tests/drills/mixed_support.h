@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/screens.h"
 #include "tests/support/install.h"
+#include "tests/support/postkeys.h"
 #include "tests/support/program.h"
 
 #include <QString>
@@ -37,8 +38,7 @@ protected:
 
 // Types text: "\b" is Backspace, "<", ">", "^", "v" the arrow keys, everything else as typed.
 void typeKeys(QWidget* w, const QString& keys);
-// Posts a key press that the event loop delivers later, as one typed during a long handler.
-void postKey(QWidget* w, QChar c);
+using tsupport::postKey;
 bool shown(const QWidget* w);   // not hidden on its own (the form may be off screen)
 
 }  // namespace fractest

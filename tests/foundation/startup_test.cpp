@@ -93,6 +93,23 @@ struct Startup : ::testing::Test {
     void writeCriteriaLines(const QStringList& lines) {
         inst.writeText(inst.data + QStringLiteral("タイム回数データ.txt"), lines);
     }
+
+    static inline const QString criteriaHeader =
+        QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
+    // Starts with level 2's item of column `col` (1..12) hand-edited to `item`: the boxes shown.
+    QList<plat::FakeMessageBoxes::Shown> startWithLevel2Item(int col, const QString& item) {
+        QStringList items = QStringLiteral("60,120,30,3,1,0,0,7,1,,,").split(u',');
+        items[col - 1] = item;
+        writeCriteriaLines({criteriaHeader, QStringLiteral("40,90,60,3,1,0,0,7,1,,,"), items.join(u',')});
+        env.boxes.shown.clear();
+        fw::LoadStartupData();
+        return env.boxes.shown;
+    }
+    // The start-up's note with one finding on that item, under its heading.
+    QString noteOnLevel2Item(const QString& heading, int col, const QString& finding) const {
+        return heading + QStringLiteral("\r\n3行目（レベル2）の%1番目「%2」：").arg(col).arg(criteriaHeader.split(u',')[col - 1]) +
+               finding + QStringLiteral("\r\n") + inst.data + QStringLiteral("タイム回数データ.txt");
+    }
 };
 
 TEST_F(Startup, ReadsFoldersSettingsIdentityCriteriaAndSounds) {
@@ -543,7 +560,10 @@ TEST_F(Startup, CriteriaLinesAreReadOneRowEachWithTheHeaderInRowZero) {
               QStringLiteral("タイム回数データ.txtの行が正しくありません。1行を1つのレベルとして読んでいます。\r\n"
                              "3行目（レベル2）は項目が11個です（12個のはずです）。12番目を空と読みました。\r\n"
                              "タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
-                             "4行目（レベル3）の1番目「目標Time」：「x」を0と読みました。\r\n") +
+                             "4行目（レベル3）の1番目「目標Time」：「x」を0と読みました。\r\n"
+                             "タイム回数データ.txtに大きすぎる数があります。\r\n"
+                             "3行目（レベル2）の3番目「ｸﾘｱﾎﾟｲﾝﾄ」：「1e12」は大きすぎるので2147483647と読みました。\r\n"
+                             "3行目（レベル2）の4番目「ｸﾘｱ回数」：「99999」は大きすぎるので32767と読みました。\r\n") +
                   inst.data + QStringLiteral("タイム回数データ.txt"));
     const auto& c = S().criteria;
     EXPECT_EQ(c.PassTime[0], 0);
@@ -587,36 +607,57 @@ TEST_F(Startup, ALetterInACriteriaNumberIsReadAsEverAndToldOnce) {
         {1, " 40 ", nullptr}, {2, "+120", nullptr}, {3, "1e3", nullptr}, {5, ".5", nullptr}, {5, "2.", nullptr},
         {6, "&H10", nullptr}, {7, "", nullptr},    {10, "spare", nullptr}, {12, "x", nullptr},
     };
-    const QString header = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,");
-    const QStringList names = header.split(u',');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        QStringList items = QStringLiteral("60,120,30,3,1,0,0,7,1,,,").split(u',');
-        items[c.col - 1] = QString::fromUtf8(c.item);
-        writeCriteriaLines({header, QStringLiteral("40,90,60,3,1,0,0,7,1,,,"), items.join(u',')});
-        env.boxes.shown.clear();
-        fw::LoadStartupData();
+        const auto shown = startWithLevel2Item(c.col, QString::fromUtf8(c.item));
         if (!c.read) {
-            EXPECT_TRUE(env.boxes.shown.isEmpty());
+            EXPECT_TRUE(shown.isEmpty());
             continue;
         }
-        ASSERT_EQ(env.boxes.shown.size(), 1);
-        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
-        EXPECT_EQ(env.boxes.shown[0].text,
-                  QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。\r\n"
-                                 "3行目（レベル2）の%1番目「%2」：「%3」を%4と読みました。\r\n")
-                          .arg(c.col)
-                          .arg(names[c.col - 1], QString::fromUtf8(c.item), QString::fromUtf8(c.read)) +
-                      inst.data + QStringLiteral("タイム回数データ.txt"));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(shown[0].text,
+                  noteOnLevel2Item(QStringLiteral("タイム回数データ.txtに数として読めない文字があります。頭の数だけを読んでいます。"),
+                                   c.col, QStringLiteral("「%1」を%2と読みました。")
+                                              .arg(QString::fromUtf8(c.item), QString::fromUtf8(c.read))));
     }
     // Read as ever: the leading number.
-    writeCriteriaLines({header, QStringLiteral("4O,6OO,3O,3,1,0,0,7,1,,,")});
+    writeCriteriaLines({criteriaHeader, QStringLiteral("4O,6OO,3O,3,1,0,0,7,1,,,")});
     env.boxes.shown.clear();
     fw::LoadStartupData();
     EXPECT_EQ(S().criteria.PassTime[1], 4);
     EXPECT_EQ(S().criteria.PassLineTime[1], 6);
     ASSERT_EQ(env.boxes.shown.size(), 1);
     EXPECT_EQ(env.boxes.shown[0].text.count(QStringLiteral("読みました")), 3);
+}
+
+// A hand-edited criteria file holding a number that its use cannot hold: told once at start, with
+// what the programs take instead. A 最低Time whose five times does not fit the run's clock keeps the
+// largest time limit the clock holds.
+TEST_F(Startup, ACriteriaNumberTooLargeForItsUseIsToldAtStart) {
+    struct Case { int col; const char* item; const char* told; };   // told nullptr: not told
+    const Case cases[] = {
+        {2, "500000000", "「500000000」の５倍が時間切れの秒数に収まらないので、時間切れを2147483647秒としました。"},
+        {2, "9999999999", "「9999999999」の５倍が時間切れの秒数に収まらないので、時間切れを2147483647秒としました。"},
+        {1, "3000000000", "「3000000000」は大きすぎるので2147483647と読みました。"},
+        {3, "-3000000000", "「-3000000000」は大きすぎるので-2147483648と読みました。"},
+        {4, "40000", "「40000」は大きすぎるので32767と読みました。"},
+        {5, "1e39", "「1e39」は大きすぎるので0と読みました。"},
+        {2, "429496729", nullptr}, {2, "-500000000", nullptr}, {4, "32767", nullptr}, {5, "3e38", nullptr},
+        {6, "99999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto shown = startWithLevel2Item(c.col, QString::fromUtf8(c.item));
+        if (!c.told) {
+            EXPECT_TRUE(shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(shown[0].text, noteOnLevel2Item(QStringLiteral("タイム回数データ.txtに大きすぎる数があります。"), c.col,
+                                                  QString::fromUtf8(c.told)));
+    }
 }
 
 // Many findings are named up to ten in all, line faults first, then counted, so that the note fits

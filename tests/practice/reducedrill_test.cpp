@@ -355,6 +355,36 @@ TEST_F(Drill, RunAcrossMidnightIsTimedOnTheMonotonicClock) {
     EXPECT_EQ(fw::S().run.TimeUp, 1);
 }
 
+// A hand-edited criteria file whose 最低Time is so large that five times it does not fit the run's
+// clock: told at start, and the run is timed as long as the clock holds, never timed out at once.
+class HugePassLine : public VuFixture {
+    void beforeStart() override {
+        tsupport::Installation::writeText(inst.data + QStringLiteral("タイム回数データ.txt"),
+                                          {QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,"),
+                                           QStringLiteral("60,500000000,30,3,1,5,0,7,1,,,"),
+                                           QStringLiteral("60,120,30,3,1,5,0,7,1,,,"), QStringLiteral("60,120,30,3,1,0,0,7,1,,,")});
+    }
+};
+
+TEST_F(HugePassLine, ARunIsNeverTimedOutAtOnce) {
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_TRUE(env.boxes.shown[0].text.contains(
+        QStringLiteral("2行目（レベル1）の2番目「最低Time」：「500000000」の５倍が時間切れの秒数に収まらないので、"
+                       "時間切れを2147483647秒としました。")));
+    reduce::MainFrm* f = start(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fw::S().run.TimeLimitSeconds, 2147483647);
+    tick(f, 1);
+    tick(f, 3600);
+    EXPECT_EQ(fw::S().run.TimeUp, 0);
+    EXPECT_TRUE(records().empty());
+    EXPECT_FALSE(f->sPicture2->isVisible());
+    for (int i = 0; i < 10; ++i) answerRight(f);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(recs[0].ResultSeconds, 3601);
+}
+
 TEST_F(Drill, TimeOutRecordsNoTimeAndShowsTheResult) {
     reduce::MainFrm* f = start(1);
     ASSERT_NE(f, nullptr);

@@ -125,7 +125,9 @@ int lockForWriting(const char* nativePath, int openFlags) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    if (fcntl(fd, F_SETLKW, &fl) != 0) {
+    // A lock of the open file: it holds against this process's own opens too, as another program's
+    // does, and no close of another descriptor drops it.
+    if (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
         ::close(fd);
         return -1;
     }

@@ -44,7 +44,8 @@ private:
 
 // As another program holding a file: opens it (open flags as for open(2), mode 0666 when it is
 // created) and waits for the write lock on the whole of it. The descriptor, or -1 when the file
-// cannot be opened or locked. Only system calls, so that a forked child may call it.
+// cannot be opened or locked. Only system calls, so that a forked child may call it; the lock
+// belongs to the open file, so it holds against the test's own process as well.
 int lockForWriting(const char* nativePath, int openFlags = 0);
 
 // Fakes in place for one test; the Foundation state and the program start afresh.

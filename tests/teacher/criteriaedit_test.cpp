@@ -40,7 +40,15 @@ TEST(CriteriaFile, RefusesCellsTheStartUpCouldNotReadBack) {
     for (const Case& c : {Case{1, 1, "60", true}, Case{1, 1, "", true}, Case{1, 5, "1.5", true},
                           Case{1, 4, " 3 ", true}, Case{1, 1, "六十", false}, Case{2, 5, "1.5倍", false},
                           Case{1, 6, "なし", false}, Case{2, 9, "x", false}, Case{1, 7, " 0 ", true}, Case{1, 10, "メモ", true}, Case{1, 10, "a,b", false},
-                          Case{1, 8, "\"7\"", false}, Case{2, 11, "a\nb", false}, Case{0, 1, "目標Time", true}}) {
+                          Case{1, 8, "\"7\"", false}, Case{2, 11, "a\nb", false}, Case{0, 1, "目標Time", true},
+                          // What CP932 holds, half-width katakana and circled figures too; nothing else.
+                          Case{1, 10, "ﾒﾓ①髙", true}, Case{1, 10, "café", false}, Case{1, 12, "\xEF\xBF\xBD", false},
+                          Case{1, 11, "𠮷", false},
+                          // What each column is read into, and five times 最低Time.
+                          Case{1, 2, "429496729", true}, Case{1, 2, "429496730", false}, Case{1, 2, "-600", true},
+                          Case{1, 1, "2147483647", true}, Case{1, 1, "2147483648", false}, Case{1, 3, "-2147483649", false},
+                          Case{1, 4, "32767", true}, Case{1, 4, "32768", false}, Case{1, 4, "32767.4", true},
+                          Case{1, 5, "3e38", true}, Case{1, 5, "4e38", false}, Case{1, 6, "1e300", true}}) {
         const QString why = teacher::CheckCriteriaCell(c.row, c.col, QString::fromUtf8(c.text));
         EXPECT_EQ(why.isEmpty(), c.ok) << c.text;
     }

@@ -10,6 +10,7 @@
 #include "tests/support/platform_print.h"
 #include "tests/support/results_support.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -151,7 +152,8 @@ TEST_F(RecordEditor, ATimeOutKeepsItsTimeAndBadFieldsAreRefused) {
     for (const Case& c : {Case{"1 /  山田　太郎", "abc", "タイムは0から99999までの数で入れてください。"},
                           Case{"1 /  山田　太郎", "100000", "タイムは0から99999までの数で入れてください。"},
                           Case{"9000 / x", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"},
-                          Case{"山田", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"}}) {
+                          Case{"山田", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"},
+                          Case{"1.5", "40", "生徒は「番号 / 名前」か0から5000までの番号で入れてください。"}}) {
         doubleClick(f, 0);
         env.boxes.shown.clear();
         f->Combo1->setEditText(QString::fromUtf8(c.pupil));
@@ -399,6 +401,55 @@ TEST_F(RecordEditor, TheGradeFollowsTheTypedPupilAndANumberPast5000IsRefused) {
     EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("生徒は「番号 / 名前」か0から5000までの番号で入れてください。"));
     EXPECT_EQ(tsupport::Installation::readBytes(inst.resultsFile()), before);
     EXPECT_TRUE(f->List1->item(0)->text().contains(QStringLiteral("   1 山田")));
+}
+
+// With 100 師匠 first in the roster, the teacher opens record 4 (pupil 1), selects the pupil box's
+// text and types a number: the box keeps what was typed and the record is saved with that pupil,
+// one the roster has or not. Choosing an entry from the box's list still saves its pupil.
+TEST_F(RecordEditor, ATypedPupilNumberIsSavedAsTyped) {
+    inst.writeRoster({QStringLiteral("100,1980,0,0,\"師匠\",0,\"\",\"\""),
+                      QStringLiteral("1,2016,0,0,\"山田　太郎\",0,\"\",\"\""),
+                      QStringLiteral("2,2015,0,0,\"佐藤　花子\",0,\"\",\"\"")});
+    struct Case { const char* typed; int saved; const char* grade; };
+    for (const Case& c : {Case{"1", 1, "小４"}, Case{"10", 10, ""}, Case{"2", 2, "小５"}, Case{"0010", 10, ""}}) {
+        SCOPED_TRACE(c.typed);
+        records({rec(2, 1, 10), rec(2, 1, 20), rec(2, 1, 30), rec(1, 1, 40)});
+        teacher::FrmData* f = open();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        doubleClick(f, 3);
+        ASSERT_EQ(f->Combo1->currentText(), QStringLiteral("1 /  山田　太郎"));
+        QLineEdit* box = f->Combo1->lineEdit();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(f->Label2[4]->text(), QString::fromUtf8(c.grade));
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        EXPECT_TRUE(env.boxes.shown.isEmpty());
+        const auto rs = stored();
+        ASSERT_EQ(rs.size(), 4);
+        EXPECT_EQ(rs[3].PupilNumber, c.saved);
+        EXPECT_EQ(rs[3].ResultSeconds, 40);
+        EXPECT_EQ(rs[2].PupilNumber, 2);
+        EXPECT_TRUE(f->List1->item(3)->text().contains(QStringLiteral("   40秒 　%1 ").arg(c.saved, 4)));
+        plat::unloadAllForms();
+        plat::doEvents();
+    }
+
+    // Picked from the list: the entry's pupil.
+    records({rec(2, 1, 10), rec(1, 1, 40)});
+    teacher::FrmData* f = open();
+    doubleClick(f, 1);
+    f->Combo1->showPopup();
+    QAbstractItemView* list = f->Combo1->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("100 /  師匠"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    EXPECT_EQ(stored()[1].PupilNumber, 100);
 }
 
 TEST_F(RecordEditor, LeavingShowsTheBoard) {

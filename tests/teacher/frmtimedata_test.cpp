@@ -1,6 +1,7 @@
 // The criteria editor driven by keys as the teacher drives it: moving in the grid, typing, clearing
 // and copying cells, saving, reloading and leaving; and the way in from the board of FracSub1.
 #include "framework/board/seisekitime1.h"
+#include "framework/foundation/results.h"
 #include "framework/foundation/startup.h"
 #include "framework/foundation/state.h"
 #include "framework/foundation/statistics.h"
@@ -11,13 +12,17 @@
 #include "programs/vu/identity.h"
 #include "tests/support/install.h"
 #include "tests/support/platform_print.h"
+#include "tests/support/postkeys.h"
 #include "tests/support/results_support.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -409,6 +414,7 @@ TEST_F(CriteriaEditor, DistributionFollowsTheCurrentRow) {
     teacher::FrmTimeData* f = open();
     EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル1 今まで0回  （★=1）"));
     key(f, Qt::Key_Down);
+    plat::doEvents();   // the distribution follows the key
     EXPECT_EQ(f->HistogramLevel, 2);
     EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル2 今まで3回  （★=1）"));
     EXPECT_EQ(f->List3->item(4)->text(), QStringLiteral("  30～★★"));
@@ -432,6 +438,238 @@ TEST_F(CriteriaEditor, DistributionFollowsTheCurrentRow) {
     EXPECT_EQ(f->col(), 4);
     type(f, QStringLiteral("0"));
     EXPECT_EQ(f->cellText(3, 4), QStringLiteral("50"));
+}
+
+// With 200,000 records the distribution takes long to draw, and the teacher types on meanwhile: the
+// presses wait in the queue. Each lands whole, in the order typed, in the cell current when it was
+// typed; the distribution then shows the level the cursor ended on.
+TEST_F(CriteriaEditor, KeysTypedFasterThanTheDistributionLandInOrder) {
+    install();
+    QList<fw::ResultRecord> runs;
+    runs.reserve(200000);
+    for (int i = 0; i < 200000; ++i)
+        runs << tsupport::resultRecord(QDate(2026, 6, 1), 1 + i % 40, 1 + i % 3, 20 + i % 300);
+    tsupport::writeResults(inst.resultsFile(), runs);
+    teacher::FrmTimeData* f = open();
+    ASSERT_TRUE(f->List3->item(0)->text().startsWith(QStringLiteral("レベル1 今まで66667回")));
+
+    QWidget* editor = f->Gridinputtext;
+    for (const QChar c : QStringLiteral(" 45")) tsupport::postKey(editor, c);
+    tsupport::postKey(editor, Qt::Key_Right);
+    for (const QChar c : QStringLiteral(" 7")) tsupport::postKey(editor, c);
+    tsupport::postKey(editor, Qt::Key_Down);
+    for (const QChar c : QStringLiteral(" 123456789")) tsupport::postKey(editor, c);
+    for (int i = 0; i < 3; ++i) plat::doEvents();
+
+    EXPECT_EQ(f->row(), 2);
+    EXPECT_EQ(f->col(), 2);
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("123456789"));
+    EXPECT_EQ(f->HistogramLevel, 2);
+    EXPECT_TRUE(f->List3->item(0)->text().startsWith(QStringLiteral("レベル2 今まで66667回")));
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_EQ(written(), kHeader + QStringLiteral("\r\n45,7,30,3,1,5,0,7,1,,,\r\n50,123456789,40,4,1.5,0,0,7,1,,,\r\n"
+                                                  "40,80,50,5,2,0,0,14,1,a,b,c\r\n"));
+}
+
+// Another program holds the results file while the distribution is to be drawn: the editor waits for
+// it with the screen alive, and the teacher types on. The keys land whole and in order; the waiting
+// distribution is never begun again from within its own wait, and is drawn once the file is free.
+struct WhileTheFileIsHeld {
+    static inline QWidget* editor = nullptr;
+    static inline int holder = -1;        // the other program's hold on the file
+    static inline int backOffs = 0;
+    static inline std::int64_t lastBackOff = 0;
+    static inline int begunWithinAWait = 0;
+    static void backOff(fw::LockWait) {
+        ++backOffs;
+        lastBackOff = plat::tickMs();
+        if (backOffs <= 2) for (const QChar c : QString::number(backOffs + 1)) tsupport::postKey(editor, c);
+        if (backOffs == 4) {
+            ::close(holder);
+            holder = -1;
+        }
+    }
+    static void beforeLock() {
+        if (lastBackOff != 0 && plat::tickMs() - lastBackOff < fw::LockedFileWaitMs) ++begunWithinAWait;
+    }
+};
+
+TEST_F(CriteriaEditor, KeysTypedWhileTheDistributionWaitsForTheFileLandInOrder) {
+    install();
+    env.clock.autoStepMs = 1;   // the waits for the file come to an end
+    tsupport::writeResults(inst.resultsFile(), {tsupport::resultRecord(QDate(2026, 6, 1), 1, 1, 35)});
+    teacher::FrmTimeData* f = open();
+    using W = WhileTheFileIsHeld;
+    W::editor = f->Gridinputtext;
+    W::holder = tsupport::lockForWriting(QFile::encodeName(inst.resultsFile()).constData());
+    ASSERT_GE(W::holder, 0);
+    fw::resultsLockWaitHook = &W::backOff;
+    fw::beforeResultsLockHook = &W::beforeLock;
+    tsupport::postKey(f->Gridinputtext, u' ');
+    tsupport::postKey(f->Gridinputtext, u'1');
+    for (int i = 0; i < 5; ++i) plat::doEvents();
+    fw::resultsLockWaitHook = nullptr;
+    fw::beforeResultsLockHook = nullptr;
+    if (W::holder >= 0) ::close(W::holder);
+
+    EXPECT_EQ(W::backOffs, 4);
+    EXPECT_EQ(W::begunWithinAWait, 0);
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("123"));
+    EXPECT_EQ(f->List3->item(0)->text(), QStringLiteral("レベル1 今まで1回  （★=1）"));
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_TRUE(written().contains(QStringLiteral("\r\n123,120,30,")));
+}
+
+// A value its use cannot hold is refused when saving, with the cursor on it and the file as it was:
+// a 最低Time of 500000000, five times which (the run's time limit) does not fit the run's clock, and
+// values past what their column is read into. The largest 最低Time that fits is saved.
+TEST_F(CriteriaEditor, AValueItsUseCannotHoldIsRefused) {
+    install();
+    const QString before = written();
+    struct Case { int col; const char* typed; const char* message; };
+    for (const Case& c :
+         {Case{2, "500000000",
+               "レベル1の最低Time「500000000」は大きすぎます。この５倍が時間切れの秒数になるので、429496729までにしてください。"},
+          Case{2, "429496730",
+               "レベル1の最低Time「429496730」は大きすぎます。この５倍が時間切れの秒数になるので、429496729までにしてください。"},
+          Case{1, "3000000000",
+               "レベル1の目標Time「3000000000」は大きすぎます。-2147483648から2147483647までの数にしてください。"},
+          Case{4, "40000", "レベル1のｸﾘｱ回数「40000」は大きすぎます。-32768から32767までの数にしてください。"},
+          Case{5, "1e39", "レベル1のﾎﾟｲﾝﾄ倍率「1e39」は大きすぎます。"}}) {
+        SCOPED_TRACE(c.typed);
+        teacher::FrmTimeData* f = open();
+        for (int i = 1; i < c.col; ++i) key(f, Qt::Key_Right);
+        key(f, Qt::Key_Space);
+        type(f, QString::fromUtf8(c.typed));
+        key(f, Qt::Key_Down);
+        env.boxes.shown.clear();
+        QTest::mouseClick(f->Command3, Qt::LeftButton);
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(f->row(), 1);
+        EXPECT_EQ(f->col(), c.col);
+        plat::unloadAllForms();
+        plat::doEvents();
+    }
+    teacher::FrmTimeData* f = open();
+    key(f, Qt::Key_Right);
+    key(f, Qt::Key_Space);
+    type(f, QStringLiteral("429496729"));
+    env.boxes.shown.clear();
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_TRUE(env.boxes.shown.isEmpty());
+    EXPECT_TRUE(written().contains(QStringLiteral("\r\n60,429496729,30,")));
+    EXPECT_EQ(fw::S().criteria.PassLineTime[1], 429496729);
+}
+
+// A character the criteria file (CP932) cannot hold is never written as "?". Typed, it is refused as
+// it is typed, as "," is; in a file saved as UTF-8 or UTF-16, or as a byte read as no character, the
+// save refuses with the cursor on it, naming level and column, and leaves the file as it was.
+TEST_F(CriteriaEditor, ACharacterTheFileCannotHoldIsRefused) {
+    install();
+    teacher::FrmTimeData* f = open();
+    for (int i = 1; i < 10; ++i) key(f, Qt::Key_Right);
+    QTest::sendKeyEvent(QTest::Click, f->Gridinputtext, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+    type(f, QStringLiteral("ab"));
+    ASSERT_EQ(env.boxes.shown.size(), 1);
+    EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(env.boxes.shown[0].text, QStringLiteral("レベル1の10列目の「é」はファイルに書けない文字です。"));
+    EXPECT_EQ(f->cellText(1, 10), QStringLiteral("ab"));
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    EXPECT_TRUE(written().contains(QStringLiteral("\r\n60,120,30,3,1,5,0,7,1,ab,,\r\n")));
+    plat::unloadAllForms();
+    plat::doEvents();
+
+    const QString text = QStringLiteral("目標Time,最低Time,ｸﾘｱﾎﾟｲﾝﾄ,ｸﾘｱ回数,ﾎﾟｲﾝﾄ倍率,禁回,禁点,判期間,禁期間,,,\r\n"
+                                        "60,120,30,3,1,5,0,7,1,,,\r\n"
+                                        "50,100,40,4,1.5,0,0,7,1,,café,\r\n");
+    const QString cafe = QStringLiteral("レベル2の11列目の「é」はファイルに書けない文字です。");
+    const QString unread = QStringLiteral("レベル2の11列目に、ファイルから読めなかった文字があります。入れ直してください。");
+    struct FileCase { const char* saved; QByteArray bytes; QString message; };
+    const FileCase files[] = {
+        {"UTF-8", text.toUtf8(), cafe},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), cafe},
+        {"UTF-16 LE", tsupport::utf16Bytes(text, true), cafe},
+        {"UTF-16 BE", tsupport::utf16Bytes(text, false), cafe},
+        // "é" as Latin-1 beside CP932: no character in either.
+        {"CP932 with a stray byte", plat::toCp932(text).replace("caf?", "caf\xE9"), unread},
+    };
+    for (const FileCase& c : files) {
+        SCOPED_TRACE(c.saved);
+        tsupport::Installation::writeBytes(file(), c.bytes);
+        f = open();
+        ASSERT_EQ(f->CriteriaRowCount, 2);
+        env.boxes.shown.clear();
+        QTest::mouseClick(f->Command3, Qt::LeftButton);
+        ASSERT_EQ(env.boxes.shown.size(), 1);
+        EXPECT_EQ(env.boxes.shown[0].title, QStringLiteral("注意"));
+        EXPECT_EQ(env.boxes.shown[0].text, c.message);
+        EXPECT_EQ(tsupport::Installation::readBytes(file()), c.bytes);
+        EXPECT_EQ(f->row(), 2);
+        EXPECT_EQ(f->col(), 11);
+        plat::unloadAllForms();
+        plat::doEvents();
+    }
+}
+
+// The headings of row 0 stay in view while the grid scrolls through 35 levels, moved by the arrow
+// keys, the scroll bar's arrow or the wheel; a row moved to shows whole below them, and the editor of
+// a cell scrolled under them is hidden there with it.
+TEST_F(CriteriaEditor, TheHeadingRowStaysInViewWhileTheGridScrolls) {
+    install();
+    QStringList lines{kHeader};
+    for (int i = 1; i <= 35; ++i) lines << QStringLiteral("%1,%2,60,3,1.5,0,0,7,1,,,").arg(30 + i).arg(600 + i);
+    tsupport::Installation::writeText(file(), lines);
+    teacher::FrmTimeData* f = open();
+    f->resize(1024, 768);
+    f->show();
+    plat::doEvents();
+    QTableWidget* grid = f->MSFlexGrid1;
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    // The band of the screen where the headings show, and the cells below it.
+    const QRect cells = grid->viewport()->geometry();
+    const int headingHeight = grid->rowHeight(0);
+    const QRect band(grid->mapTo(f, cells.topLeft()), QSize(cells.width(), headingHeight));
+    const QRect below(0, headingHeight, cells.width(), cells.height() - headingHeight);
+    auto shown = [](QWidget* w, const QRect& r) { return w->grab(r).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage atTop = shown(f, band);
+    // What shows there is the grid's own row 0.
+    EXPECT_EQ(atTop, shown(grid->viewport(), QRect(QPoint(0, 0), band.size())));
+
+    for (int i = 0; i < 34; ++i) key(f, Qt::Key_Down);
+    plat::doEvents();
+    ASSERT_EQ(f->row(), 35);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(shown(f, band), atTop);
+    EXPECT_TRUE(below.contains(f->Gridinputtext->geometry()));
+    EXPECT_EQ(f->Gridinputtext->text(), QStringLiteral("65"));
+
+    // Back up to level 1, one key at a time.
+    for (int i = 0; i < 34; ++i) {
+        key(f, Qt::Key_Up);
+        plat::doEvents();
+        EXPECT_TRUE(below.contains(f->Gridinputtext->geometry())) << f->row();
+        EXPECT_EQ(shown(f, band), atTop) << f->row();
+    }
+    EXPECT_EQ(bar->value(), 0);
+
+    // The scroll bar's lower arrow: level 1 goes under the headings, its editor with it.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+    plat::doEvents();
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(shown(f, band), atTop);
+
+    // The wheel scrolls on.
+    QWheelEvent down(QPointF(50, 50), grid->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->viewport(), &down);
+    plat::doEvents();
+    EXPECT_GT(bar->value(), 1);
+    EXPECT_EQ(shown(f, band), atTop);
 }
 
 // FracSub1: the teacher reaches the editor from the board without a key file; its help is reworded;

@@ -89,7 +89,8 @@ TEST(RecordRows, GradeIsOneLowerBeforeTheStartMonth) {
 
 TEST(RecordFields, TakeOnlyNumbersThatFitTheRecord) {
     struct P { const char* text; std::optional<int> want; };
-    for (const P& c : {P{"12 /  山田", 12}, P{"12", 12}, P{" 5000 / x", 5000}, P{"0 /  ", 0}, P{"2.5/", 2},
+    for (const P& c : {P{"12 /  山田", 12}, P{"12", 12}, P{" 5000 / x", 5000}, P{"0 /  ", 0}, P{"0007 / x", 7},
+                       P{"2.5/", std::nullopt}, P{"1e2", std::nullopt}, P{"+3", std::nullopt},
                        P{"5001 / x", std::nullopt}, P{"-1 / x", std::nullopt}, P{"山田", std::nullopt},
                        P{"", std::nullopt}, P{"/ 12", std::nullopt}})
         EXPECT_EQ(teacher::ParsePupilField(QString::fromUtf8(c.text)), c.want) << c.text;
