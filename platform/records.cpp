@@ -207,18 +207,21 @@ void RecordFile::unlock() {
 
 namespace {
 
-// A file made beside a record file for it (its journal, a name taken to move a stranger to) is for
-// every account that may use the record file: it takes the file's group where the system lets it
-// and the file's permission bits, whatever the umask of the program that made it (a folder also may
-// be searched by whoever may read it). Where it cannot, it stays as made, for its maker alone: an
-// open that cannot read it then says so and changes nothing.
-void giveModeOf(int fd, const struct stat& file) {
+// A file made beside another for it (a record file's journal, a name taken to move a stranger to, a
+// rewrite's temporary) is for every account that may use that file: it takes the file's owner and
+// group where the system lets it and the file's permission bits, whatever the umask of the program
+// that made it (a folder also may be searched by whoever may read it). False when the bits could not
+// be given: it then stays as made, for its maker alone, and an open that cannot read it says so and
+// changes nothing.
+bool giveModeOf(int fd, const struct stat& file) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) return;
+    if (fstat(fd, &st) != 0) return false;
     mode_t mode = file.st_mode & 0777;
     if (S_ISDIR(st.st_mode)) mode |= (mode & 0444) >> 2;
-    if (st.st_gid != file.st_gid) (void)!fchown(fd, uid_t(-1), file.st_gid);
-    (void)!fchmod(fd, mode);
+    if ((st.st_uid != file.st_uid || st.st_gid != file.st_gid) && ::fchown(fd, file.st_uid, file.st_gid) != 0 &&
+        st.st_gid != file.st_gid)
+        (void)!::fchown(fd, uid_t(-1), file.st_gid);
+    return ::fchmod(fd, mode) == 0;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -540,8 +543,7 @@ void removeLeftTemporaries(const QString& target) {
 
 // Creates and locks a new temporary file for this writer, "<name>.tmp<pid>" or, while that name is
 // taken by anything at all, "<name>.tmp<pid><k>"; one that a cleaner removed in between is made anew.
-// It takes the owner and group of the file it replaces where the system allows, and its permission
-// bits whatever the umask: the file is read by every account of the class.
+// It takes the mode of the file it replaces (giveModeOf): the file is read by every account of the class.
 int openTemporary(const QString& target, const struct stat* old, QByteArray& tp) {
     const QString base = target + QStringLiteral(".tmp%1").arg(::getpid());
     for (int k = 0, tries = 0; k < 100 && tries < 200; ++tries) {
@@ -552,13 +554,10 @@ int openTemporary(const QString& target, const struct stat* old, QByteArray& tp)
             ++k;
             continue;
         }
-        if (old) {
-            if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)!::fchown(fd, uid_t(-1), old->st_gid);
-            if (::fchmod(fd, old->st_mode & 0777) != 0) {
-                ::unlink(tp.constData());
-                ::close(fd);
-                return -1;
-            }
+        if (old && !giveModeOf(fd, *old)) {
+            ::unlink(tp.constData());
+            ::close(fd);
+            return -1;
         }
         struct stat st {};
         bool processLocks = false;

@@ -82,6 +82,8 @@ QString fromCp932(const QByteArray& b) {
     return QString::fromUtf8(convert(converter, b, oneByte, QByteArray("\xEF\xBF\xBD")).value_or(QByteArray()));
 }
 
+bool fitsCp932(const QString& s) { return fromCp932(toCp932(s)) == s; }
+
 namespace {
 
 // Characters a Japanese text file holds beyond ASCII.

@@ -11,6 +11,8 @@ namespace plat {
 // CP932 <-> UTF-16 through iconv (Microsoft's table: 〜 − ‖ ¬ ① 髙 and half-width katakana).
 QByteArray toCp932(const QString& s);
 QString fromCp932(const QByteArray& b);
+// Whether CP932 holds every character of s: written and read back, it is s again.
+bool fitsCp932(const QString& s);
 
 // How a file a person edits was saved. Notepad and Excel save CP932, UTF-8 with or without the mark
 // EF BB BF, or UTF-16 ("Unicode テキスト") behind FF FE or FE FF; other tools save UTF-16 without it.

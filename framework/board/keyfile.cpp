@@ -22,8 +22,6 @@ bool isPlainNumber(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-bool inCodePage(const QString& s) { return plat::fromCp932(plat::toCp932(s)) == s; }
-
 // In quotes, a quote inside doubled: read back, it is the text as it was, commas, TABs, line ends
 // and blanks at its ends with it.
 QString quotedItem(const QString& s) { return plat::quoted(QString(s).replace(u'"', QStringLiteral("\"\""))); }
@@ -45,7 +43,7 @@ std::optional<QString> ReadKeyFileFolder() {
 }
 
 SettingsRewrite CommonSettingsWithFolder(const QByteArray& original, const QString& folder) {
-    if (folder.contains(u'"') || !inCodePage(folder)) return {LockOutcome::BadFolderText, {}};
+    if (folder.contains(u'"') || !plat::fitsCp932(folder)) return {LockOutcome::BadFolderText, {}};
     // Written back only from a reading that is right: a guess would be saved for good.
     fw::SettingsItems s = fw::ReadSettingsItems(original);
     if (!s.exact) return {LockOutcome::SettingsNotReadRight, {}};
@@ -57,7 +55,7 @@ SettingsRewrite CommonSettingsWithFolder(const QByteArray& original, const QStri
         // Written back as read: "01234" stays "01234", never the number 1234.
         QString line = isPlainNumber(s.items[i]) ? s.items[i] : quotedItem(s.items[i]);
         for (const QString& cell : s.notes[i]) line += u'\t' + (needsQuotes(cell) ? quotedItem(cell) : cell);
-        if (!inCodePage(line)) return {LockOutcome::SettingsNotCp932, {}};
+        if (!plat::fitsCp932(line)) return {LockOutcome::SettingsNotCp932, {}};
         lines << line;
     }
     SettingsRewrite out{LockOutcome::Open, plat::joinLinesCp932(lines)};

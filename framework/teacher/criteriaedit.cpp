@@ -39,11 +39,11 @@ QString columnName(int column) {
 
 // The first character the file's code page cannot hold; empty when there is none.
 QString firstUnwritable(const QString& text) {
-    if (plat::fromCp932(plat::toCp932(text)) == text) return {};
+    if (plat::fitsCp932(text)) return {};
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString c = text.mid(i, n);
-        if (plat::fromCp932(plat::toCp932(c)) != c) return c;
+        if (!plat::fitsCp932(c)) return c;
         i += n;
     }
     return text;
