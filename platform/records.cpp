@@ -19,6 +19,7 @@ void (*deleteStepHook)(int step) = nullptr;
 void (*journalOpenHook)() = nullptr;
 FileCalls fileCalls = {
     [](int fd, int cmd, struct ::flock* fl) { return ::fcntl(fd, cmd, fl); },
+    [](int fd, void* buf, size_t n, off_t at) { return ::pread(fd, buf, n, at); },
     [](int fd, const void* buf, size_t n, off_t at) { return ::pwrite(fd, buf, n, at); },
     [](int fd, off_t length) { return ::ftruncate(fd, length); },
 };
@@ -53,7 +54,7 @@ void step(int n) {
 
 bool readAt(int fd, char* buf, size_t len, off_t at) {
     while (len > 0) {
-        const ssize_t r = pread(fd, buf, len, at);
+        const ssize_t r = fileCalls.pread(fd, buf, len, at);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         buf += r;

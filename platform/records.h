@@ -131,10 +131,11 @@ struct MoveCalls {
     int (*rename)(const char* from, const char* to);
 };
 extern MoveCalls moveCalls;
-// Test seam: the calls that lock, write and cut a record file or a journal, so that a test can make
-// them behave as a share does (refuse the open file's locks, fail with EIO, be slow).
+// Test seam: the calls that lock, read, write and cut a record file or a journal, so that a test can
+// make them behave as a share does (refuse the open file's locks, fail with EIO, be slow).
 struct FileCalls {
     int (*lock)(int fd, int cmd, struct ::flock* fl);   // fcntl with F_SETLK[W] or F_OFD_SETLK[W]
+    ssize_t (*pread)(int fd, void* buf, size_t n, off_t at);
     ssize_t (*pwrite)(int fd, const void* buf, size_t n, off_t at);
     int (*ftruncate)(int fd, off_t length);
 };

@@ -144,11 +144,15 @@ void FrmData::Command1_Click() {
     LoadPupilCombo();
     List1->clear();
     rowRecords_.clear();
-    const auto records = ReadAllRecords(fw::ResultsFilePath());
+    int err = 0;
+    const auto records = ReadAllRecords(fw::ResultsFilePath(), true, &err);
     if (!records) {
-        // No results yet is an empty list; a file that is there but cannot be read is said.
+        // No results yet is an empty list; a file that is there but cannot be read is said, and a
+        // journal beside it that cannot be read is named.
         if (plat::fileExists(fw::ResultsFilePath()))
-            plat::msgBox(QStringLiteral("成績のファイルが読めません。"), kCaution);
+            plat::msgBox(fw::IsJournalUnreadable(err) ? fw::ResultsFile::failureText(err)
+                                                      : QStringLiteral("成績のファイルが読めません。"),
+                         kCaution);
         return;
     }
     const auto& set = fw::S().settings;

@@ -77,11 +77,15 @@ QString RecordRowText(std::int64_t n, const fw::ResultRecord& r, const PupilTabl
     return s;
 }
 
-std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& resultsPath, bool withTexts) {
+std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& resultsPath, bool withTexts, int* error) {
+    if (error) *error = 0;
     // No results yet is no records; the file is made by the first run's append.
     if (!plat::fileExists(resultsPath)) return std::nullopt;
     fw::ResultsFile::Window w;
-    if (fw::ResultsFile(resultsPath).readNewest(0, w) != 0) return std::nullopt;
+    if (const int err = fw::ResultsFile(resultsPath).readNewest(0, w); err != 0) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
     std::vector<NumberedRecord> out;
     out.reserve(std::size_t(w.size()));
     for (std::int64_t i = 0; i < w.size(); ++i) {

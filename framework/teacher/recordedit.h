@@ -43,10 +43,10 @@ struct NumberedRecord {
     fw::ResultRecord record;
 };
 // Every whole record of the file, read through fw::ResultsFile. nullopt when there is no file or it
-// cannot be read. Without
-// texts only the dates and numbers of each record are decoded (the distribution reads the whole file at
-// every key).
-std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& resultsPath, bool withTexts = true);
+// cannot be read (`error`, where given: why; 0 for no file). Without texts only the dates and numbers
+// of each record are decoded (the distribution reads the whole file at every key).
+std::optional<std::vector<NumberedRecord>> ReadAllRecords(const QString& resultsPath, bool withTexts = true,
+                                                          int* error = nullptr);
 
 // The edit panel's fields. nullopt for a text that is no pupil number of the roster's range (0..5000)
 // or no whole number of seconds in 0..99999.

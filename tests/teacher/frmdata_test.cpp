@@ -313,6 +313,46 @@ TEST_F(RecordEditor, ADeleteCutShortByTheShareSaysWhatBecomesOfTheFile) {
     }
 }
 
+// A journal that cannot be read lies beside the file (a share failing to read it): it may be a delete
+// cut short, so nothing is deleted, the list is not read, and the teacher is told which file stands
+// in the way and why.
+bool isJournal(int fd) {
+    struct stat st {}, journal {};
+    const QString path = fw::ResultsFile().journalPath();
+    return fstat(fd, &st) == 0 && ::stat(QFile::encodeName(path).constData(), &journal) == 0 &&
+           st.st_dev == journal.st_dev && st.st_ino == journal.st_ino;
+}
+TEST_F(RecordEditor, AJournalThatCannotBeReadIsNamedAndNothingIsDeleted) {
+    QList<fw::ResultRecord> rs;
+    for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
+    records(rs);
+    teacher::FrmData* f = open();
+    doubleClick(f, 4);
+    ASSERT_EQ(f->EditRecordNo, 5);
+    const QString journal = fw::ResultsFile().journalPath();
+    const QByteArray lying(30, 'j');
+    tsupport::Installation::writeBytes(journal, lying);
+    const plat::FileCalls saved = plat::fileCalls;
+    plat::fileCalls.pread = [](int fd, void* buf, size_t n, off_t at) -> ssize_t {
+        if (isJournal(fd)) return errno = EIO, -1;
+        return ::pread(fd, buf, n, at);
+    };
+    env.boxes.shown.clear();
+    QTest::mouseClick(f->Command3, Qt::LeftButton);
+    plat::fileCalls = saved;
+
+    ASSERT_EQ(env.boxes.shown.size(), 3);
+    EXPECT_EQ(env.boxes.shown[1].text, QStringLiteral("消去できませんでした。成績のファイルはそのままです。"));
+    EXPECT_EQ(env.boxes.shown[2].title, QStringLiteral("注意"));
+    EXPECT_TRUE(env.boxes.shown[2].text.startsWith(
+        QStringLiteral("成績のファイルのそばにある「成績累積データtemp.dat」が読めません。")))
+        << env.boxes.shown[2].text.toStdString();
+    EXPECT_TRUE(env.boxes.shown[2].text.endsWith(journal));
+    EXPECT_EQ(f->List1->count(), 0);
+    EXPECT_EQ(stored().size(), 10);
+    EXPECT_EQ(tsupport::Installation::readBytes(journal), lying);
+}
+
 TEST_F(RecordEditor, RowsFindTheirRecordsPastALevelZeroRecord) {
     records({rec(1, 1, 10), rec(1, 0, 20), rec(1, 1, 30)});
     teacher::FrmData* f = open();
