@@ -247,11 +247,13 @@ TEST_F(RecordEditor, ADeleteRefusesWhileTheJournalsNameIsTakenAndWritesNothingTh
 enum class Drops { JournalWrite, Move, Cut };
 Drops drops = Drops::Move;
 bool shareOut = false;
-bool isResultsFile(int fd) {
-    struct stat st {}, results {};
-    return fstat(fd, &st) == 0 && ::stat(QFile::encodeName(fw::ResultsFilePath()).constData(), &results) == 0 &&
-           st.st_dev == results.st_dev && st.st_ino == results.st_ino;
+// Whether fd is the file at path.
+bool isFileAt(int fd, const QString& path) {
+    struct stat st {}, at {};
+    return fstat(fd, &st) == 0 && ::stat(QFile::encodeName(path).constData(), &at) == 0 && st.st_dev == at.st_dev &&
+           st.st_ino == at.st_ino;
 }
+bool isResultsFile(int fd) { return isFileAt(fd, fw::ResultsFilePath()); }
 class ShareOutWhileAsked : public plat::FakeMessageBoxes {
 public:
     ShareOutWhileAsked() : saved_(plat::fileCalls) {
@@ -316,12 +318,6 @@ TEST_F(RecordEditor, ADeleteCutShortByTheShareSaysWhatBecomesOfTheFile) {
 // A journal that cannot be read lies beside the file (a share failing to read it): it may be a delete
 // cut short, so nothing is deleted, the list is not read, and the teacher is told which file stands
 // in the way and why.
-bool isJournal(int fd) {
-    struct stat st {}, journal {};
-    const QString path = fw::ResultsFile().journalPath();
-    return fstat(fd, &st) == 0 && ::stat(QFile::encodeName(path).constData(), &journal) == 0 &&
-           st.st_dev == journal.st_dev && st.st_ino == journal.st_ino;
-}
 TEST_F(RecordEditor, AJournalThatCannotBeReadIsNamedAndNothingIsDeleted) {
     QList<fw::ResultRecord> rs;
     for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
@@ -334,7 +330,7 @@ TEST_F(RecordEditor, AJournalThatCannotBeReadIsNamedAndNothingIsDeleted) {
     tsupport::Installation::writeBytes(journal, lying);
     const plat::FileCalls saved = plat::fileCalls;
     plat::fileCalls.pread = [](int fd, void* buf, size_t n, off_t at) -> ssize_t {
-        if (isJournal(fd)) return errno = EIO, -1;
+        if (isFileAt(fd, fw::ResultsFile().journalPath())) return errno = EIO, -1;
         return ::pread(fd, buf, n, at);
     };
     env.boxes.shown.clear();
