@@ -49,6 +49,15 @@ protected:
         plat::showForm(QStringLiteral("FrmData"));
         return plat::loaded<teacher::FrmData>(QStringLiteral("FrmData"));
     }
+    // Ten records of 山田, 10 to 100 seconds, with the fifth opened in the edit panel.
+    teacher::FrmData* openRecordFiveOfTen() {
+        QList<fw::ResultRecord> rs;
+        for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
+        records(rs);
+        teacher::FrmData* f = open();
+        doubleClick(f, 4);
+        return f;
+    }
     static QStringList rows(teacher::FrmData* f) {
         QStringList out;
         for (int i = 0; i < f->List1->count(); ++i) out << f->List1->item(i)->text();
@@ -293,11 +302,7 @@ TEST_F(RecordEditor, ADeleteCutShortByTheShareSaysWhatBecomesOfTheFile) {
                           Case{"the move of the later records", Drops::Move, atNextOpen, 9},
                           Case{"the cut", Drops::Cut, atNextOpen, 9}}) {
         SCOPED_TRACE(c.failing);
-        QList<fw::ResultRecord> rs;
-        for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
-        records(rs);
-        teacher::FrmData* f = open();
-        doubleClick(f, 4);
+        teacher::FrmData* f = openRecordFiveOfTen();
         ASSERT_EQ(f->EditRecordNo, 5);
         drops = c.drops;
         ShareOutWhileAsked boxes;
@@ -319,11 +324,7 @@ TEST_F(RecordEditor, ADeleteCutShortByTheShareSaysWhatBecomesOfTheFile) {
 // cut short, so nothing is deleted, the list is not read, and the teacher is told which file stands
 // in the way and why.
 TEST_F(RecordEditor, AJournalThatCannotBeReadIsNamedAndNothingIsDeleted) {
-    QList<fw::ResultRecord> rs;
-    for (int i = 1; i <= 10; ++i) rs << rec(1, 1, 10 * i);
-    records(rs);
-    teacher::FrmData* f = open();
-    doubleClick(f, 4);
+    teacher::FrmData* f = openRecordFiveOfTen();
     ASSERT_EQ(f->EditRecordNo, 5);
     const QString journal = fw::ResultsFile().journalPath();
     const QByteArray lying(30, 'j');
